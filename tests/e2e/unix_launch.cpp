@@ -24,6 +24,7 @@ std::set<DWORD> ProgramProcesses() {
 }
 
 std::string StatusFile(const Program& program) { return program.folder + "\\exit-status"; }
+std::string PidFile(const Program& program) { return program.folder + "\\unix-pid"; }
 
 }  // namespace
 
@@ -33,11 +34,16 @@ void LaunchWithUnixVariables(Program& program, const std::string& folder, const 
   ASSERT_TRUE(CopyFileA(WindowsPath(ProgramExe()).c_str(), exe.c_str(), FALSE))
       << "program not found at " << ProgramExe();
   std::string status = UnixPath(StatusFile(program));
+  std::string pid = UnixPath(PidFile(program));
   DeleteFileA(StatusFile(program).c_str());
+  DeleteFileA(PidFile(program).c_str());
   std::set<DWORD> before = ProgramProcesses();
-  // The status goes to a temporary name first, so a half-written file is never read.
-  ASSERT_EQ(RunUnixCommand("((cd '" + UnixPath(folder) + "' && env " + variables + " wine drvcap.exe; echo $? > '" +
-                           status + ".part' && mv '" + status + ".part' '" + status + "') >/dev/null 2>&1 &)"),
+  // wine execs its loader, so the background job's pid is the program's own
+  // Unix process. Both files go to a temporary name first, so a half-written
+  // one is never read.
+  ASSERT_EQ(RunUnixCommand("((cd '" + UnixPath(folder) + "' || exit; env " + variables + " wine drvcap.exe & echo $! > '" +
+                           pid + ".part' && mv '" + pid + ".part' '" + pid + "'; wait $!; echo $? > '" + status +
+                           ".part' && mv '" + status + ".part' '" + status + "') >/dev/null 2>&1 &)"),
             0);
   WaitUntil([&] {
     for (DWORD id : ProgramProcesses()) {
@@ -57,4 +63,13 @@ int ShellExitStatus(const Program& program, unsigned timeoutMs) {
     return static_cast<bool>(file >> status);
   }, timeoutMs);
   return status;
+}
+
+int UnixProcessId(const Program& program) {
+  int pid = 0;
+  WaitUntil([&] {
+    std::ifstream file(PidFile(program));
+    return static_cast<bool>(file >> pid);
+  }, kStartTimeoutMs);
+  return pid;
 }

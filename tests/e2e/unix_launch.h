@@ -16,3 +16,7 @@ void LaunchWithUnixVariables(Program& program, const std::string& folder, const 
 
 // The exit status the shell saw, or -1 if the program has not ended in time.
 int ShellExitStatus(const Program& program, unsigned timeoutMs = kExitTimeoutMs);
+
+// The Unix process id of the program (for /proc), or 0 if the shell did not
+// record one in time.
+int UnixProcessId(const Program& program);
