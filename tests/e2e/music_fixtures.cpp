@@ -48,6 +48,8 @@ bool PlaceTune(const std::string& folder, Tune tune) {
       std::string text = "not a song, just text that is long enough to look like a header\r\n";
       return WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
     }
+    case Tune::Shipped:
+      return CopyFileA(WindowsPath(ShippedTune()).c_str(), path.c_str(), FALSE);
   }
   return false;
 }

@@ -17,6 +17,8 @@ std::string GlDoubleDll() { return Variable("DRVCAP_GLDOUBLE"); }
 std::string ArtefactsDir() { return Variable("DRVCAP_ARTEFACTS"); }
 std::string CaptureDir() { return Variable("DRVCAP_CAPTURE_DIR"); }
 std::string CarriedLibrary() { return Variable("DRVCAP_CARRIED"); }
+std::string ShippedTune() { return Variable("DRVCAP_TUNE"); }
+std::string ModRender() { return Variable("DRVCAP_MODRENDER"); }
 
 std::string WindowsPath(const std::string& unixPath) {
   std::string path = "Z:" + unixPath;

@@ -7,6 +7,8 @@ std::string GlDoubleDll();    // the OpenGL double
 std::string ArtefactsDir();   // screenshots and per-test working folders
 std::string CaptureDir();     // the paced audio capture's scripts and ALSA configurations
 std::string CarriedLibrary(); // the audio library built into drvcap.exe
+std::string ShippedTune();    // the tune the run command plays
+std::string ModRender();      // the native offline renderer
 
 // Wine maps drive Z: to the Unix root; the Unix tools get Unix paths.
 std::string WindowsPath(const std::string& unixPath);
