@@ -185,13 +185,42 @@ TEST(ReportSaveDialog, AcceptsNewNamesAndAddsTheDefaultExtension) {
   ExpectToolStillWorks(program);
 }
 
-TEST(ReportFile, TwoReportsInARowAreIdentical) {
+namespace {
+
+struct InARowCase {
+  const char* name;
+  bool sameFile;
+};
+
+class ReportsInARow : public ::testing::TestWithParam<InARowCase> {};
+
+const InARowCase kInARowCases[] = {{"ToOneFile", true}, {"ToTwentyFiles", false}};
+
+}  // namespace
+
+// Twenty reports from one run: each is the whole report, the same every
+// time, whether it replaces the last one or goes to a file of its own.
+TEST_P(ReportsInARow, AreCompleteAndIdentical) {
+  DriverAnswers driver;
+  ASSERT_TRUE(ReadRealDriver({}, driver)) << "no context of our own on the real driver";
   Program program;
   ASSERT_NO_FATAL_FAILURE(StartProgram(program));
-  std::string first = WrittenReport(program, NewFile(program, "first.txt"));
-  EXPECT_NE(first.find(kRuler), std::string::npos);
-  EXPECT_EQ(WrittenReport(program, NewFile(program, "second.txt")), first);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 20; ++i)
+    paths.push_back(NewFile(program, (GetParam().sameFile ? "same.txt" : "report-" + std::to_string(i) + ".txt").c_str()));
+  std::string first = WrittenReport(program, paths[0]);
+  ASSERT_EQ(first.rfind("Welcome to Kestrin's Vortiq wrapper tester!\r\n", 0), 0u);
+  ASSERT_EQ(ExtensionLines(first), Entries(driver.extensions)) << "the first report is not complete";
+  for (int i = 1; i < 20; ++i) {
+    std::string again = WrittenReport(program, paths[i]);
+    ASSERT_EQ(again, first) << "report " << i + 1 << " differs (" << again.size() << " bytes, not " << first.size() << ")";
+  }
+  for (const std::string& path : paths) EXPECT_EQ(ReadFileBytes(path), first) << path;
+  ExpectToolStillWorks(program);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReportFile, ReportsInARow, ::testing::ValuesIn(kInARowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReportFile, LongerExistingFileIsEmptiedAndRewritten) {
   Program program;
