@@ -19,25 +19,33 @@ struct Options {
   unsigned rate = 44100;
   double seconds = 0;  // 0 = once to the end
   bool nearest = false;
+  unsigned playerFlags = 0;  // SONG_RAMPS, SONG_SURROUND: the program asks for both
   const char *input = nullptr, *output = nullptr;
 };
 
 int Usage() {
   fprintf(stderr,
-          "usage: modrender [--rate HZ] [--seconds S] [--interp nearest|linear] INPUT OUTPUT.wav\n");
+          "usage: modrender [--rate HZ] [--seconds S] [--interp nearest|linear] [--ramp] [--surround]\n"
+          "                 INPUT OUTPUT.wav\n"
+          "  --ramp      ramp every volume and sample change, as the program's player does\n"
+          "  --surround  play the surround effect, as the program's player does\n");
   return 2;
 }
 
 bool ParseOptions(int argc, char **argv, Options &o) {
   int i = 1;
-  for (; i + 1 < argc && argv[i][0] == '-' && argv[i][1] == '-'; i += 2) {
-    const char *name = argv[i], *value = argv[i + 1];
-    if (!strcmp(name, "--rate"))
-      o.rate = unsigned(atoi(value));
-    else if (!strcmp(name, "--seconds"))
-      o.seconds = atof(value);
+  for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
+    const char *name = argv[i], *value = i + 1 < argc ? argv[i + 1] : "";
+    if (!strcmp(name, "--ramp"))
+      o.playerFlags |= SONG_RAMPS;
+    else if (!strcmp(name, "--surround"))
+      o.playerFlags |= SONG_SURROUND;
+    else if (!strcmp(name, "--rate") && *value)
+      o.rate = unsigned(atoi(argv[++i]));
+    else if (!strcmp(name, "--seconds") && *value)
+      o.seconds = atof(argv[++i]);
     else if (!strcmp(name, "--interp") && (!strcmp(value, "nearest") || !strcmp(value, "linear")))
-      o.nearest = !strcmp(value, "nearest");
+      o.nearest = !strcmp(argv[++i], "nearest");
     else
       return false;
   }
@@ -63,7 +71,7 @@ bool ReadAll(const char *path, std::vector<uint8_t> &out) {
 bool OpenSource(const std::vector<uint8_t> &file, const Options &o, ChannelSource &source,
                 double &rate, const char *&format, int &channels) {
   bool loop = o.seconds > 0;
-  unsigned songFlags = SONG_PRESCAN;
+  unsigned songFlags = SONG_PRESCAN | o.playerFlags;
   if (loop) songFlags |= SONG_LOOP;
   if (o.nearest) songFlags |= SONG_NEAREST;
   if (Song *song = SongLoad(file.data(), file.size(), o.rate, songFlags)) {
