@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "temp_copies.h"
 #include "unix_launch.h"
 
 void StartMusicRun(MusicRun& run, Tune tune) {
   std::string folder = TestFolder();
   ASSERT_TRUE(PlaceTune(folder, tune)) << "cannot place the tune in " << folder;
+  ASSERT_NO_FATAL_FAILURE(StartMusicRunIn(run, folder));
+}
+
+void StartMusicRunIn(MusicRun& run, const std::string& folder) {
   ASSERT_TRUE(StartCapture(run.capture, folder)) << "the capture reader did not start";
   run.copiesBefore = TempCopies();
   ASSERT_NO_FATAL_FAILURE(LaunchWithUnixVariables(run.program, folder, CaptureVariables(run.capture)));
@@ -30,6 +37,23 @@ double TimeClose(Program& program, HWND first, HWND second, DWORD& status) {
   }
   status = WaitForExit(program);
   return Now() - start;
+}
+
+float Peak(const Capture& capture) {
+  float peak = 0;
+  for (float sample : capture.mono) peak = std::max(peak, std::fabs(sample));
+  return peak;
+}
+
+void ExpectClose(MusicRun& run, HWND first, HWND second, double atLeast, double atMost) {
+  DWORD status = 0;
+  double seconds = TimeClose(run.program, first, second, status);
+  printf("close took %.3f s\n", seconds);
+  testing::Test::RecordProperty("close_ms", int(seconds * 1000));
+  EXPECT_EQ(status, 1u);
+  EXPECT_GT(seconds, atLeast);
+  EXPECT_LT(seconds, atMost);
+  EXPECT_TRUE(NewSince(run.copiesBefore, TempCopies()).empty()) << "a temporary copy is left behind";
 }
 
 double ToneAt(const Capture& capture, size_t frame) {

@@ -19,6 +19,8 @@ struct MusicRun {
 // Places the tune, starts the capture and the program; fails the test
 // (fatally) unless the dialog shows.
 void StartMusicRun(MusicRun& run, Tune tune);
+// The same in a folder whose tune is already in place.
+void StartMusicRunIn(MusicRun& run, const std::string& folder);
 
 // Seconds on the driver's monotonic clock.
 double Now();
@@ -28,9 +30,16 @@ double Now();
 // first request to the end; `status` gets the exit status.
 double TimeClose(Program& program, HWND first, HWND second, DWORD& status);
 
+// Closes through `first` (then `second`, if any), and checks what every close
+// must give: status 1 within the bounds, and no temporary copy left.
+void ExpectClose(MusicRun& run, HWND first, HWND second, double atLeast, double atMost);
+
 constexpr unsigned kRate = 44100;
 constexpr size_t kLevelWindow = 441;  // 10 ms
 constexpr double kAudible = 0.01;     // RMS level of a 10 ms window
+
+// The largest sample magnitude in the capture (1 is full scale).
+float Peak(const Capture& capture);
 
 // The dominant frequency of the 4096 frames from `frame` on; 0 when the
 // capture is too short.

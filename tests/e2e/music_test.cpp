@@ -39,19 +39,6 @@ bool Near(double value, double expected, double tolerance) {
   return value > expected * (1 - tolerance) && value < expected * (1 + tolerance);
 }
 
-// Closes through `first` (then `second`, if any), and checks what every close
-// must give: status 1 within the bounds, and no temporary copy left.
-void ExpectClose(MusicRun& run, HWND first, HWND second, double atLeast, double atMost) {
-  DWORD status = 0;
-  double seconds = TimeClose(run.program, first, second, status);
-  printf("close took %.3f s\n", seconds);
-  testing::Test::RecordProperty("close_ms", int(seconds * 1000));
-  EXPECT_EQ(status, 1u);
-  EXPECT_GT(seconds, atLeast);
-  EXPECT_LT(seconds, atMost);
-  EXPECT_TRUE(NewSince(run.copiesBefore, TempCopies()).empty()) << "a temporary copy is left behind";
-}
-
 }  // namespace
 
 TEST(Music, StartsBeforeTheDialogAndLoopsPastTheSongEnd) {
@@ -190,9 +177,7 @@ TEST_P(Silent, DialogWorksWithoutSoundAndClosesAfterTheFixedWait) {
 
   StopCapture(run.capture);
   Capture capture = ReadCaptured(run.capture);
-  float loudest = 0;
-  for (float sample : capture.mono) loudest = std::max(loudest, std::fabs(sample));
-  EXPECT_LT(loudest, 0.001f) << "sound in the capture of " << capture.mono.size() << " frames";
+  EXPECT_LT(Peak(capture), 0.001f) << "sound in the capture of " << capture.mono.size() << " frames";
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, Silent, ::testing::ValuesIn(kSilentCases),

@@ -1,0 +1,117 @@
+// Whatever lies under the tune's name, the tool works: the shipped tune cut
+// short, with its header spoilt or its size fields blown up, an empty file or
+// a folder. Nothing plays, the dialog answers, closing ends with status 1,
+// and the library's temporary copy goes with the process.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include "message_box.h"
+#include "music_run.h"
+#include "paths.h"
+#include "temp_copies.h"
+
+namespace {
+
+using Bytes = std::vector<char>;
+
+// Offsets in the tune's XM header; the first pattern follows the header, and
+// the first instrument follows the patterns.
+constexpr size_t kVersion = 58, kHeaderSize = 60, kChannels = 68, kPatterns = 70, kInstruments = 72;
+
+uint32_t Get(const Bytes& b, size_t at, size_t width) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < width; ++i) value |= uint32_t(uint8_t(b.at(at + i))) << (8 * i);
+  return value;
+}
+
+void Put(Bytes& b, size_t at, size_t width, uint32_t value) {
+  for (size_t i = 0; i < width; ++i) b.at(at + i) = char(value >> (8 * i));
+}
+
+size_t FirstPattern(const Bytes& b) { return kHeaderSize + Get(b, kHeaderSize, 4); }
+
+size_t FirstInstrument(const Bytes& b) {
+  size_t at = FirstPattern(b);
+  for (uint32_t p = Get(b, kPatterns, 2); p > 0; --p) at += Get(b, at, 4) + Get(b, at + 7, 2);
+  return at;
+}
+
+Bytes Cut(Bytes b, size_t size) {
+  b.resize(std::min(size, b.size()));
+  return b;
+}
+
+Bytes Set(Bytes b, size_t at, size_t width, uint32_t value) {
+  Put(b, at, width, value);
+  return b;
+}
+
+// Bytes the same seed always spoils the same way.
+Bytes Scrambled(Bytes b, size_t from, size_t to) {
+  uint32_t state = 12345;
+  for (size_t i = from; i < std::min(to, b.size()); ++i) {
+    state = state * 1103515245u + 12345u;
+    b[i] = char(state >> 16);
+  }
+  return b;
+}
+
+struct BadTuneCase {
+  const char* name;
+  std::function<Bytes(const Bytes&)> spoil;  // null: a folder under the name
+};
+
+const BadTuneCase kBadTunes[] = {
+    {"EmptyFile", [](const Bytes&) { return Bytes(); }},
+    {"Folder", nullptr},
+    {"CutInTheHeader", [](const Bytes& b) { return Cut(b, 40); }},
+    {"CutAfterTheHeader", [](const Bytes& b) { return Cut(b, FirstPattern(b)); }},
+    {"CutInThePatterns", [](const Bytes& b) { return Cut(b, (FirstPattern(b) + FirstInstrument(b)) / 2); }},
+    {"CutInTheLastSample", [](const Bytes& b) { return Cut(b, b.size() - 10); }},
+    {"WrongSignature", [](const Bytes& b) { return Set(b, 0, 1, 'X'); }},
+    {"UnknownVersion", [](const Bytes& b) { return Set(b, kVersion, 2, 0x0205); }},
+    {"ScrambledHeader", [](const Bytes& b) { return Scrambled(b, 17, FirstPattern(b)); }},
+    {"ScrambledPatterns", [](const Bytes& b) { return Scrambled(b, FirstPattern(b) + 9, FirstInstrument(b)); }},
+    {"HugeHeaderSize", [](const Bytes& b) { return Set(b, kHeaderSize, 4, 0xFFFFFFF0u); }},
+    {"HugeChannelCount", [](const Bytes& b) { return Set(b, kChannels, 2, 0xFFFF); }},
+    {"HugePatternCount", [](const Bytes& b) { return Set(b, kPatterns, 2, 0xFFFF); }},
+    {"HugeInstrumentCount", [](const Bytes& b) { return Set(b, kInstruments, 2, 0xFFFF); }},
+    {"HugePatternRowsAndSize",
+     [](const Bytes& b) { return Set(Set(b, FirstPattern(b) + 5, 2, 0xFFFF), FirstPattern(b) + 7, 2, 0xFFFF); }},
+    {"HugeInstrumentSize", [](const Bytes& b) { return Set(b, FirstInstrument(b), 4, 0xFFFFFFFFu); }},
+    {"HugeSampleLength",
+     [](const Bytes& b) { return Set(b, FirstInstrument(b) + Get(b, FirstInstrument(b), 4), 4, 0x7FFFFFFFu); }},
+};
+
+class BadTune : public ::testing::TestWithParam<BadTuneCase> {};
+
+}  // namespace
+
+TEST_P(BadTune, PlaysNothingAndTheToolWorksAndClosesWithStatusOne) {
+  Bytes shipped = FileBytes(WindowsPath(ShippedTune()));
+  ASSERT_GT(shipped.size(), 1000u) << "cannot read the shipped tune at " << ShippedTune();
+  std::string folder = TestFolder();
+  std::string path = folder + "\\" + kTuneName;
+  RemoveDirectoryA(path.c_str());
+  DeleteFileA(path.c_str());
+  if (GetParam().spoil) {
+    Bytes bytes = GetParam().spoil(shipped);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  } else {
+    ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
+  }
+  ASSERT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  MusicRun run;
+  ASSERT_NO_FATAL_FAILURE(StartMusicRunIn(run, folder));
+  ExpectToolStillWorks(run.program);
+  EXPECT_TRUE(NewSince(run.copiesBefore, TempCopies()).empty()) << "a temporary copy is left behind";
+  StopCapture(run.capture);
+  EXPECT_LT(Peak(ReadCaptured(run.capture)), 0.001f) << "something played";
+}
+
+INSTANTIATE_TEST_SUITE_P(Music, BadTune, ::testing::ValuesIn(kBadTunes),
+                         [](const auto& info) { return std::string(info.param.name); });
