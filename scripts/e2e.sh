@@ -33,5 +33,5 @@ for hook in "$top"/tests/e2e/env.d/*.sh; do
 done
 
 # A hung program must not hang the run: each test has its own time-outs, and
-# this is the last resort.
-timeout 900 wine "$driver" "$@"
+# this is the last resort; a long soak (DRVCAP_SOAK_MINUTES) adds its length.
+timeout $((900 + ${DRVCAP_SOAK_MINUTES:-0} * 60)) wine "$driver" "$@"
