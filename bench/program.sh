@@ -30,14 +30,21 @@ DRVCAP_CLK_TCK=$(getconf CLK_TCK)
 rm -rf "$DRVCAP_ARTEFACTS/bench"
 
 # The prefix's server, started ahead so its pid is known: it serves every
-# Wine process of the prefix, and works for the program while it plays.
-# It keeps its sockets in a folder named after the prefix's device and
-# inode, and works from there.
+# Wine process of the prefix, and works for the program while it plays. It
+# works from its socket folder, named after the prefix's device and inode.
 wineserver -p
-server_dir=/tmp/.wine-$(id -u)/server-$(stat -c '%D' "$WINEPREFIX")-$(printf '%x' "$(stat -c '%i' "$WINEPREFIX")")
+server_dir=server-$(stat -c '%D' "$WINEPREFIX")-$(printf '%x' "$(stat -c '%i' "$WINEPREFIX")")
+prefix_server() {
+  local pid
+  for pid in $(pgrep -x 'wineserver(64)?'); do
+    if [ "$(basename "$(readlink "/proc/$pid/cwd")")" = "$server_dir" ]; then echo "$pid"; return; fi
+  done
+}
 export DRVCAP_WINESERVER_PID=
-for pid in $(pgrep -x wineserver); do
-  [ "$(readlink "/proc/$pid/cwd")" = "$server_dir" ] && DRVCAP_WINESERVER_PID=$pid
+for _ in $(seq 20); do
+  DRVCAP_WINESERVER_PID=$(prefix_server)
+  [ -z "$DRVCAP_WINESERVER_PID" ] || break
+  sleep 0.05
 done
 [ -n "$DRVCAP_WINESERVER_PID" ] || echo "bench: this prefix's wineserver not found; its CPU is not measured" >&2
 
