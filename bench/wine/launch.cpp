@@ -31,14 +31,12 @@ void LaunchBenchRun(BenchRun& run, const std::string& exe, const std::string& fo
 void TimeToDialog(BenchRun& run, double& seconds) {
   Program& program = run.program;
   DWORD id = program.process.dwProcessId;
-  double seen = 0;
   // A short poll: the wait itself must not blur a start-up of a few hundred ms.
   DWORD start = GetTickCount();
-  while (!program.dialog && GetTickCount() - start < kStartTimeoutMs && IsRunning(program)) {
-    program.dialog = FindTopLevel(id, "#32770", nullptr);
-    if (program.dialog) seen = SecondsSinceBoot();
+  while (GetTickCount() - start < kStartTimeoutMs && IsRunning(program) &&
+         !(program.dialog = FindTopLevel(id, "#32770", nullptr)))
     Sleep(1);
-  }
+  double seen = SecondsSinceBoot();
   ASSERT_TRUE(program.dialog) << "no dialog showed up";
   ProcTimes times;
   ASSERT_TRUE(ReadProcTimes(UnixProcessId(program), times)) << "no record of the process in /proc";
