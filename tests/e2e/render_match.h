@@ -19,13 +19,13 @@ struct RenderMatch {
   size_t differing = 0;          // samples that differ at all (within the tolerance)
   int largest = 0;               // largest difference of a sample within the tolerance
   size_t departure = SIZE_MAX;   // frames into the tune where the capture departs, or SIZE_MAX
-  bool silentDeparture = false;  // the capture falls silent there while the render plays
+  size_t silentFrames = 0;       // how long the capture is silent from there (up to a block):
+                                 // a device that ran dry inserts silence
 };
 
 namespace render_match {
 
 constexpr size_t kBlockFrames = 4410;  // 100 ms
-constexpr size_t kGapFrames = 441;     // silence this long where the render plays is a gap
 
 struct WavReader {
   FILE* file = nullptr;
@@ -90,11 +90,11 @@ inline size_t FirstSounding(WavReader& wav) {
   return SIZE_MAX;
 }
 
-// True when the samples from `from` on, up to `count`, are all zero.
-inline bool SilentFrom(const std::vector<int16_t>& samples, size_t from, size_t count) {
-  for (size_t i = from; i < samples.size() && i < from + count; ++i)
-    if (samples[i]) return false;
-  return true;
+// Frames from the one whose first sample is samples[from] on that are silent.
+inline size_t SilentFrames(const std::vector<int16_t>& samples, size_t from) {
+  size_t i = from;
+  while (i + 1 < samples.size() && !samples[i] && !samples[i + 1]) i += 2;
+  return (i - from) / 2;
 }
 
 }  // namespace render_match
@@ -132,7 +132,7 @@ inline RenderMatch MatchCaptureToRender(const std::string& captureWav, const std
       if (difference > tolerance) {
         size_t frame = i - i % 2;
         m.departure = m.renderStart + m.compared + frame / 2;
-        m.silentDeparture = SilentFrom(heard, frame, 2 * kGapFrames) && !SilentFrom(expected, frame, 2 * kGapFrames);
+        m.silentFrames = SilentFrames(heard, frame);
         m.compared += frame / 2;
         return m;
       }

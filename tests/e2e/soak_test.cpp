@@ -44,6 +44,17 @@ long ResidentKb(int pid) {
   return 0;
 }
 
+// Where the capture stops following the render, and how.
+std::string DepartureText(const RenderMatch& match) {
+  char text[128];
+  int n = snprintf(text, sizeof text, "the capture departs from the render %.3f s into the tune",
+                   double(match.departure) / kRate);
+  if (match.silentFrames)
+    snprintf(text + n, sizeof text - n, ": silent for %.1f ms where the render plays",
+             match.silentFrames * 1000.0 / kRate);
+  return text;
+}
+
 void SleepUntil(double when) {
   double left = when - Now();
   if (left > 0) Sleep(DWORD(left * 1000));
@@ -90,9 +101,9 @@ TEST(Soak, ShippedTunePlaysAsRenderedWithFlatMemory) {
   ASSERT_TRUE(match.error.empty()) << match.error;
   printf("tune starts at capture frame %zu (render frame %zu); %.2f s compared, %zu samples differ, by %d at most\n",
          match.captureStart, match.renderStart, double(match.compared) / kRate, match.differing, match.largest);
-  EXPECT_EQ(match.departure, SIZE_MAX)
-      << "the capture departs from the render " << double(match.departure) / kRate << " s into the tune"
-      << (match.silentDeparture ? ": silent where the render plays" : "");
-  EXPECT_GT(double(match.compared) / kRate, seconds - 3) << "less of the tune was heard than it played";
+  if (match.departure != SIZE_MAX)
+    ADD_FAILURE() << DepartureText(match);
+  else
+    EXPECT_GT(double(match.compared) / kRate, seconds - 3) << "less of the tune was heard than it played";
   DeleteFileA(WindowsPath(render).c_str());
 }

@@ -55,7 +55,7 @@ struct SpoiltCase {
   // The capture from the render, given the render.
   std::function<Frames(const Frames&)> capture;
   size_t departure;  // render frame, or SIZE_MAX
-  bool silent;
+  size_t silentFrames;
 };
 
 Frames Lead() { return Frames(2 * kCaptureLead, 0); }
@@ -67,21 +67,21 @@ Frames Faithful(const Frames& r) {
 }
 
 const SpoiltCase kCases[] = {
-    {"Faithful", Faithful, SIZE_MAX, false},
+    {"Faithful", Faithful, SIZE_MAX, 0},
     {"RoundedTheOtherWayHereAndThere",
      [](const Frames& r) {
        Frames c = Faithful(r);
        for (size_t i = 2 * kCaptureLead + 100; i < c.size(); i += 997) c[i] += i % 2 ? 1 : -1;
        return c;
      },
-     SIZE_MAX, false},
+     SIZE_MAX, 0},
     {"OneSampleTwoOff",
      [](const Frames& r) {
        Frames c = Faithful(r);
        c[2 * (kCaptureLead + kAt - kLead) + 1] += 2;
        return c;
      },
-     kAt, false},
+     kAt, 0},
     {"BufferLost",
      [](const Frames& r) {
        Frames c = Lead();
@@ -89,7 +89,7 @@ const SpoiltCase kCases[] = {
        Append(c, Slice(r, kAt + kBuffer, r.size() / 2));
        return c;
      },
-     kAt, false},
+     kAt, 0},
     {"BufferRepeated",
      [](const Frames& r) {
        Frames c = Lead();
@@ -97,7 +97,7 @@ const SpoiltCase kCases[] = {
        Append(c, Slice(r, kAt - kBuffer, r.size() / 2));
        return c;
      },
-     kAt, false},
+     kAt, 0},
     {"SilentGap",
      [](const Frames& r) {
        Frames c = Lead();
@@ -106,7 +106,7 @@ const SpoiltCase kCases[] = {
        Append(c, Slice(r, kAt, r.size() / 2));
        return c;
      },
-     kAt, true},
+     kAt, kBuffer},
 };
 
 void PrintTo(const SpoiltCase& c, std::ostream* os) { *os << c.name; }
@@ -125,7 +125,7 @@ TEST_P(Spoilt, DepartsWhereTheCaptureStopsFollowingTheRender) {
   EXPECT_EQ(m.captureStart, kCaptureLead + 1);
   EXPECT_EQ(m.renderStart, kLead + 1);
   EXPECT_EQ(m.departure, GetParam().departure);
-  EXPECT_EQ(m.silentDeparture, GetParam().silent);
+  EXPECT_EQ(m.silentFrames, GetParam().silentFrames);
   if (GetParam().departure == SIZE_MAX) {
     EXPECT_EQ(m.compared, capture.size() / 2 - kCaptureLead - 1);
   }
