@@ -5,6 +5,7 @@
 // cleanly. Short by default; DRVCAP_SOAK_MINUTES asks for a long run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,8 +21,8 @@ namespace {
 
 constexpr double kShortSeconds = 30;
 constexpr double kSettleSeconds = 5;  // start-up has allocated what it keeps by then
-constexpr double kShortSampleSeconds = 5;
-constexpr double kLongSampleSeconds = 60;
+constexpr double kSamples = 6;  // memory samples at least, whatever the length
+constexpr double kLongestSampleSeconds = 60;
 constexpr long kResidentMarginKb = 8 * 1024;
 // The program's output reaches the capture bit for bit; the 32-bit build
 // of the engine rounds a few mixed samples (about 1 in 2000) the other way
@@ -64,7 +65,7 @@ void SleepUntil(double when) {
 
 TEST(Soak, ShippedTunePlaysAsRenderedWithFlatMemory) {
   const double seconds = SoakSeconds();
-  const double every = seconds > kShortSeconds ? kLongSampleSeconds : kShortSampleSeconds;
+  const double every = std::min(kLongestSampleSeconds, seconds / kSamples);
   MusicRun run;
   ASSERT_NO_FATAL_FAILURE(StartMusicRun(run, Tune::Shipped));
   const double start = Now();
