@@ -16,19 +16,25 @@ export WINEDEBUG=-all
 drvcap_xvfb_pid=
 
 # Xvfb on the first display number that has neither a lock nor a socket.
+# Two runs starting together may pick the same number; the one whose Xvfb
+# loses the lock moves on to the next.
 drvcap_start_display() {
-  local n=90
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  drvcap_xvfb_pid=$!
-  export DISPLAY=":$n"
-  local i
-  for i in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && return 0
-    kill -0 "$drvcap_xvfb_pid" 2>/dev/null || break
-    sleep 0.05
+  local n=90 i
+  while [ "$n" -lt 190 ]; do
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    drvcap_xvfb_pid=$!
+    export DISPLAY=":$n"
+    for i in $(seq 100); do
+      kill -0 "$drvcap_xvfb_pid" 2>/dev/null || break
+      xdpyinfo >/dev/null 2>&1 && kill -0 "$drvcap_xvfb_pid" 2>/dev/null && return 0
+      sleep 0.05
+    done
+    kill "$drvcap_xvfb_pid" 2>/dev/null || true
+    wait "$drvcap_xvfb_pid" 2>/dev/null || true
+    n=$((n + 1))
   done
-  echo "wine-env: Xvfb did not start on $DISPLAY" >&2
+  echo "wine-env: Xvfb did not start" >&2
   return 1
 }
 
