@@ -32,8 +32,17 @@ Frames Slice(const Frames& f, size_t from, size_t to) { return Frames(f.begin() 
 
 void Append(Frames& to, const Frames& more) { to.insert(to.end(), more.begin(), more.end()); }
 
+// A file of the running test's own: ctest runs the cases side by side.
+std::string TestFile(const std::string& name) {
+  const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string own = std::string(test->test_suite_name()) + "." + test->name() + "." + name;
+  for (char& c : own)
+    if (c == '/') c = '_';
+  return testing::TempDir() + own;
+}
+
 std::string WriteWav(const std::string& name, const Frames& f) {
-  std::string path = testing::TempDir() + name;
+  std::string path = TestFile(name);
   FILE* file = fopen(path.c_str(), "wb");
   auto put = [&](uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) fputc(int(v >> (8 * i) & 0xff), file);
@@ -154,12 +163,12 @@ TEST(RenderMatch, StopsAtTheGivenCaptureFrame) {
 TEST(RenderMatch, RejectsWhatItCannotCompare) {
   Frames render = Render();
   std::string renderWav = WriteWav("render.wav", render);
-  std::string text = testing::TempDir() + "text.wav";
+  std::string text = TestFile("text.wav");
   FILE* f = fopen(text.c_str(), "wb");
   fputs("RIFF\x10\0\0\0WAVEnot a wav at all", f);
   fclose(f);
   EXPECT_NE(MatchCaptureToRender(text, renderWav, SIZE_MAX, 1).error, "");
-  EXPECT_NE(MatchCaptureToRender(testing::TempDir() + "missing.wav", renderWav, SIZE_MAX, 1).error, "");
+  EXPECT_NE(MatchCaptureToRender(TestFile("missing.wav"), renderWav, SIZE_MAX, 1).error, "");
   EXPECT_EQ(MatchCaptureToRender(WriteWav("silent.wav", Frames(2000, 0)), renderWav, SIZE_MAX, 1).error,
             "the capture is silent");
   EXPECT_EQ(MatchCaptureToRender(WriteWav("capture.wav", Faithful(render)), WriteWav("short.wav", Slice(render, 0, 1000)),
