@@ -26,7 +26,7 @@ void MeasureClose(const BenchPrograms& programs, int runs) {
   std::vector<double> times[std::size(kCases)];
   for (int i = 0; i < runs; ++i) {
     for (size_t c = 0; c < std::size(kCases); ++c) {
-      BenchRun run;
+      MusicRun run;
       ASSERT_NO_FATAL_FAILURE(LaunchBenchRun(run, programs.program, BenchFolder("close"), kCases[c].tune));
       double startUp = 0;
       ASSERT_NO_FATAL_FAILURE(TimeToDialog(run, startUp));

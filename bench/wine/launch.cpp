@@ -19,16 +19,15 @@ std::string BenchFolder(const std::string& name) {
   return folder;
 }
 
-void LaunchBenchRun(BenchRun& run, const std::string& exe, const std::string& folder, Tune tune) {
+void LaunchBenchRun(MusicRun& run, const std::string& exe, const std::string& folder, Tune tune) {
   ASSERT_TRUE(PlaceTune(folder, tune)) << "cannot place the tune in " << folder;
-  ASSERT_TRUE(StartCapture(run.capture, folder)) << "the capture reader did not start";
   // The launcher copies whatever the program path names.
   _putenv(("DRVCAP_EXE=" + exe).c_str());
-  ASSERT_NO_FATAL_FAILURE(LaunchWithUnixVariables(run.program, folder, CaptureVariables(run.capture)));
+  ASSERT_NO_FATAL_FAILURE(LaunchMusicRun(run, folder));
   ASSERT_TRUE(run.program.process.hProcess) << exe << " did not start";
 }
 
-void TimeToDialog(BenchRun& run, double& seconds) {
+void TimeToDialog(MusicRun& run, double& seconds) {
   Program& program = run.program;
   DWORD id = program.process.dwProcessId;
   // A short poll: the wait itself must not blur a start-up of a few hundred ms.
@@ -43,7 +42,7 @@ void TimeToDialog(BenchRun& run, double& seconds) {
   seconds = seen - times.startSeconds;
 }
 
-void CloseBenchRun(BenchRun& run) {
+void CloseBenchRun(MusicRun& run) {
   PostMessageA(run.program.dialog, WM_CLOSE, 0, 0);
   ASSERT_NE(WaitForExit(run.program), STILL_ACTIVE) << "the program did not end after a close request";
 }

@@ -7,22 +7,17 @@
 
 #include "music_run.h"
 
-struct BenchRun {
-  AudioCapture capture;  // declared first: the program ends before its capture stops
-  Program program;
-};
-
 // A new working folder under the artefacts' bench folder (a Windows path).
 std::string BenchFolder(const std::string& name);
 
 // Starts `exe` (a Unix path) in the folder; fails fatally when the capture
 // or the program will not start.
-void LaunchBenchRun(BenchRun& run, const std::string& exe, const std::string& folder, Tune tune);
+void LaunchBenchRun(MusicRun& run, const std::string& exe, const std::string& folder, Tune tune);
 
 // Waits for the run's program to show a visible dialog; `seconds` gets the
 // time from the process's start to that moment. Fails fatally when none shows.
-void TimeToDialog(BenchRun& run, double& seconds);
+void TimeToDialog(MusicRun& run, double& seconds);
 
 // Posts a close request to the dialog and waits for the process to end;
 // fails fatally when it does not.
-void CloseBenchRun(BenchRun& run);
+void CloseBenchRun(MusicRun& run);

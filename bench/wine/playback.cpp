@@ -19,7 +19,7 @@ void PrintShare(const char* who, double cpuSeconds, double wallSeconds) {
 void MeasurePlayback(const BenchPrograms& programs, int seconds) {
   const char* server = std::getenv("DRVCAP_WINESERVER_PID");
   int serverPid = server ? std::atoi(server) : 0;
-  BenchRun run;
+  MusicRun run;
   ASSERT_NO_FATAL_FAILURE(LaunchBenchRun(run, programs.program, BenchFolder("playback"), Tune::Shipped));
   double startUp = 0;
   ASSERT_NO_FATAL_FAILURE(TimeToDialog(run, startUp));

@@ -5,8 +5,10 @@
 #include <sstream>
 #include <string>
 
+#include "paths.h"
+
 bool ReadProcTimes(int pid, ProcTimes& times) {
-  std::ifstream file("Z:\\proc\\" + std::to_string(pid) + "\\stat");
+  std::ifstream file(WindowsPath("/proc/" + std::to_string(pid) + "/stat"));
   std::string line;
   if (!std::getline(file, line)) return false;
   // The command name is in parentheses and may hold spaces: fields are
@@ -28,7 +30,7 @@ bool ReadProcTimes(int pid, ProcTimes& times) {
 }
 
 double SecondsSinceBoot() {
-  std::ifstream file("Z:\\proc\\uptime");
+  std::ifstream file(WindowsPath("/proc/uptime"));
   double seconds = 0;
   file >> seconds;
   return seconds;

@@ -12,7 +12,7 @@ void MeasureStartUp(const BenchPrograms& programs, int runs, double& programMedi
   for (int i = 0; i < runs; ++i) {
     // Turn about, so neither always starts right after the other's close.
     for (bool isEmpty : {i % 2 == 0, i % 2 != 0}) {
-      BenchRun run;
+      MusicRun run;
       ASSERT_NO_FATAL_FAILURE(LaunchBenchRun(run, isEmpty ? programs.emptyDialog : programs.program,
                                              BenchFolder(isEmpty ? "start-empty" : "start-program"),
                                              Tune::Shipped));

@@ -19,7 +19,7 @@ constexpr const char* kSteps[] = {"window", "CreateProbeContext", "LoadAudioLibr
 using StepTimes = std::map<std::string, std::vector<double>>;
 
 void RunStepTimer(const BenchPrograms& programs, Tune tune, StepTimes& times) {
-  BenchRun run;
+  MusicRun run;
   std::string folder = BenchFolder(tune == Tune::None ? "steps-silent" : "steps-tune");
   ASSERT_NO_FATAL_FAILURE(LaunchBenchRun(run, programs.steps, folder, tune));
   ASSERT_EQ(ShellExitStatus(run.program), 1) << "the step timer failed in " << folder;

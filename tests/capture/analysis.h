@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "wav_reader.h"
+
 struct Capture {
   unsigned rate = 0;
   std::vector<float> mono;  // mean of the channels, -1..1
@@ -16,37 +18,19 @@ struct Capture {
 
 // Reads a 16-bit PCM WAV; false when the file is missing or not one.
 inline bool ReadCapture(const char *path, Capture &out) {
-  FILE *f = fopen(path, "rb");
-  if (!f) return false;
-  std::vector<uint8_t> b;
-  uint8_t buf[65536];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) b.insert(b.end(), buf, buf + n);
-  fclose(f);
-  auto le16 = [&](size_t at) { return unsigned(b[at] | b[at + 1] << 8); };
-  auto le32 = [&](size_t at) { return uint32_t(le16(at) | le16(at + 2) << 16); };
-  if (b.size() < 12 || memcmp(b.data(), "RIFF", 4) || memcmp(&b[8], "WAVE", 4)) return false;
-  unsigned channels = 0;
-  for (size_t at = 12; at + 8 <= b.size();) {
-    uint32_t len = le32(at + 4);
-    size_t body = at + 8, avail = b.size() - body;
-    if (!memcmp(&b[at], "fmt ", 4) && len >= 16 && avail >= 16) {
-      if (le16(body) != 1 || le16(body + 14) != 16) return false;
-      channels = le16(body + 2);
-      out.rate = le32(body + 4);
-    } else if (!memcmp(&b[at], "data", 4) && channels) {
-      size_t frames = (len < avail ? len : avail) / (2 * channels);
-      out.mono.resize(frames);
-      for (size_t i = 0; i < frames; ++i) {
-        float sum = 0;
-        for (unsigned c = 0; c < channels; ++c)
-          sum += int16_t(le16(body + 2 * (i * channels + c))) / 32768.0f;
-        out.mono[i] = sum / channels;
-      }
-      return true;
+  WavReader wav;
+  if (!OpenWav(path, wav)) return false;
+  out.rate = wav.rate;
+  out.mono.clear();
+  out.mono.reserve(wav.frames);
+  std::vector<int16_t> block;
+  for (size_t left = wav.frames, got; left && (got = ReadFrames(wav, block, left < 65536 ? left : 65536)); left -= got)
+    for (size_t i = 0; i < got; ++i) {
+      float sum = 0;
+      for (unsigned c = 0; c < wav.channels; ++c) sum += block[i * wav.channels + c] / 32768.0f;
+      out.mono.push_back(sum / wav.channels);
     }
-    at = body + len + (len & 1);
-  }
-  return false;
+  return true;
 }
 
 // Root-mean-square level of each whole window of `window` samples.

@@ -15,10 +15,14 @@ void StartMusicRun(MusicRun& run, Tune tune) {
 }
 
 void StartMusicRunIn(MusicRun& run, const std::string& folder) {
+  ASSERT_NO_FATAL_FAILURE(LaunchMusicRun(run, folder));
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog(run.program));
+}
+
+void LaunchMusicRun(MusicRun& run, const std::string& folder) {
   ASSERT_TRUE(StartCapture(run.capture, folder)) << "the capture reader did not start";
   run.copiesBefore = TempCopies();
   ASSERT_NO_FATAL_FAILURE(LaunchWithUnixVariables(run.program, folder, CaptureVariables(run.capture)));
-  ASSERT_NO_FATAL_FAILURE(WaitForDialog(run.program));
 }
 
 double Now() {

@@ -21,6 +21,9 @@ struct MusicRun {
 void StartMusicRun(MusicRun& run, Tune tune);
 // The same in a folder whose tune is already in place.
 void StartMusicRunIn(MusicRun& run, const std::string& folder);
+// StartMusicRunIn without waiting for the dialog: for runs that time it or
+// start a program that has none.
+void LaunchMusicRun(MusicRun& run, const std::string& folder);
 
 // Seconds on the driver's monotonic clock.
 double Now();

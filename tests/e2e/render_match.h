@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "../capture/wav_reader.h"
+
 struct RenderMatch {
   std::string error;             // non-empty when a file is missing or not 16-bit stereo
   size_t captureStart = 0;       // first sounding frame of each: where the tune starts
@@ -26,59 +28,6 @@ struct RenderMatch {
 namespace render_match {
 
 constexpr size_t kBlockFrames = 4410;  // 100 ms
-
-struct WavReader {
-  FILE* file = nullptr;
-  long data = 0;      // offset of the first frame
-  size_t frames = 0;  // in the file, whatever the header claims
-  ~WavReader() {
-    if (file) fclose(file);
-  }
-};
-
-inline uint32_t Le(const uint8_t* p, int bytes) {
-  uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
-  return v;
-}
-
-// Finds the data chunk of a 16-bit stereo PCM WAV; false when it is not one.
-inline bool OpenWav(const std::string& path, WavReader& wav) {
-  wav.file = fopen(path.c_str(), "rb");
-  if (!wav.file || fseek(wav.file, 0, SEEK_END)) return false;
-  long size = ftell(wav.file);
-  uint8_t head[12];
-  if (fseek(wav.file, 0, SEEK_SET) || fread(head, 1, 12, wav.file) != 12 || memcmp(head, "RIFF", 4) ||
-      memcmp(head + 8, "WAVE", 4))
-    return false;
-  bool pcm16Stereo = false;
-  for (uint8_t chunk[24]; fread(chunk, 1, 8, wav.file) == 8;) {
-    uint32_t len = Le(chunk + 4, 4);
-    long body = ftell(wav.file);
-    if (!memcmp(chunk, "fmt ", 4)) {
-      if (len < 16 || fread(chunk + 8, 1, 16, wav.file) != 16) return false;
-      pcm16Stereo = Le(chunk + 8, 2) == 1 && Le(chunk + 10, 2) == 2 && Le(chunk + 22, 2) == 16;
-    } else if (!memcmp(chunk, "data", 4)) {
-      wav.data = body;
-      wav.frames = size_t(size - body) / 4;
-      if (len / 4 < wav.frames) wav.frames = len / 4;
-      return pcm16Stereo;
-    }
-    if (len > uint32_t(size - body) || fseek(wav.file, body + long(len + (len & 1)), SEEK_SET)) return false;
-  }
-  return false;
-}
-
-inline void SeekFrame(WavReader& wav, size_t frame) { fseek(wav.file, wav.data + long(frame * 4), SEEK_SET); }
-
-// Reads up to `frames` frames into out (little-endian samples); the frames read.
-inline size_t ReadFrames(WavReader& wav, std::vector<int16_t>& out, size_t frames) {
-  std::vector<uint8_t> bytes(frames * 4);
-  size_t got = fread(bytes.data(), 4, frames, wav.file);
-  out.resize(got * 2);
-  for (size_t i = 0; i < got * 2; ++i) out[i] = int16_t(Le(&bytes[2 * i], 2));
-  return got;
-}
 
 // The first frame with a non-zero sample, or SIZE_MAX.
 inline size_t FirstSounding(WavReader& wav) {
@@ -107,8 +56,8 @@ inline RenderMatch MatchCaptureToRender(const std::string& captureWav, const std
   using namespace render_match;
   RenderMatch m;
   WavReader capture, render;
-  if (!OpenWav(renderWav, render)) m.error = renderWav + " is not a 16-bit stereo WAV";
-  if (!OpenWav(captureWav, capture)) m.error = captureWav + " is not a 16-bit stereo WAV";
+  if (!OpenWav(renderWav, render) || render.channels != 2) m.error = renderWav + " is not a 16-bit stereo WAV";
+  if (!OpenWav(captureWav, capture) || capture.channels != 2) m.error = captureWav + " is not a 16-bit stereo WAV";
   if (!m.error.empty()) return m;
   m.captureStart = FirstSounding(capture);
   m.renderStart = FirstSounding(render);
