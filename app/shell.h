@@ -7,6 +7,10 @@
 // dialog and has the audio output tied to it; lives as long as the process.
 extern HWND g_probeWindow;
 
+// app/
+void RegisterProbeClass(HINSTANCE instance);
+HWND CreateProbeWindow(HINSTANCE instance);
+
 // probe/
 void CreateProbeContext();
 void OpenDxDiag();

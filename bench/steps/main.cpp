@@ -18,17 +18,6 @@ static double Seconds() {
   return double(now.QuadPart) / frequency.QuadPart;
 }
 
-static void CreateProbeWindow(HINSTANCE instance) {
-  WNDCLASSA probeClass = {};
-  probeClass.style = CS_OWNDC;  // as the program's: the context needs its own DC
-  probeClass.lpfnWndProc = DefWindowProcA;
-  probeClass.hInstance = instance;
-  probeClass.lpszClassName = "DRVCAP";
-  RegisterClassA(&probeClass);
-  g_probeWindow = CreateWindowExA(0, "DRVCAP", "", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
-                                  0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
-}
-
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   double times[5];
   double last = Seconds();
@@ -37,7 +26,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     times[step] = now - last;
     last = now;
   };
-  CreateProbeWindow(instance);
+  RegisterProbeClass(instance);
+  g_probeWindow = CreateProbeWindow(instance);
   lap(0);
   CreateProbeContext();
   lap(1);
