@@ -11,6 +11,9 @@ enum { IT_CHANNELS = 64, IT_MAX_ROWS = 256 };
 static uint8_t Min(unsigned v, unsigned top) { return uint8_t(v < top ? v : top); }
 
 // IT pans 0..64; 100 is surround, centred with the right side inverted.
+// The fade-out, out of 1024 per tick in the file, out of 32768 here; IT
+// sets up to 256, past a byte.
+static uint16_t Fadeout(unsigned v) { return uint16_t((v < 1024 ? v : 1024) * 32); }
 static uint8_t Panning(unsigned v) { return v == 100 ? 128 : Min(v * 4, 255); }
 
 static uint8_t NoteOf(unsigned n) {
@@ -202,7 +205,7 @@ static bool ReadInstrument(Reader &r, size_t at, bool old, size_t samples, Instr
     ins.sampleOf[k] = uint16_t(sample && sample <= samples ? sample - 1 : 0xFFFF);
   }
   if (old) {
-    ins.fadeout = uint16_t(Min(r.U16(at + 0x18), 1024) * 32);
+    ins.fadeout = Fadeout(r.U16(at + 0x18));
     ins.newNoteAction = Min(r.U8(at + 0x1A), 3);
     ins.duplicateCheck = r.U8(at + 0x1B) ? 1 : 0;
     ReadOldEnvelope(r, at, ins);
@@ -211,7 +214,7 @@ static bool ReadInstrument(Reader &r, size_t at, bool old, size_t samples, Instr
   ins.newNoteAction = Min(r.U8(at + 0x11), 3);
   ins.duplicateCheck = Min(r.U8(at + 0x12), 3);
   ins.duplicateAction = Min(r.U8(at + 0x13), 2);
-  ins.fadeout = uint16_t(Min(r.U16(at + 0x14), 1024) * 32);  // out of 1024 per tick
+  ins.fadeout = Fadeout(r.U16(at + 0x14));
   int separation = int8_t(r.U8(at + 0x16));
   ins.pitchPanSeparation = int8_t(separation < -32 ? -32 : separation > 32 ? 32 : separation);
   ins.pitchPanCentre = Min(r.U8(at + 0x17), 119);

@@ -250,6 +250,13 @@ TEST(It, FadeOutAfterKeyOff) {
       {"note fade ~~~ fades the same", "C-6 01\n~~~", 9, 0.5},
   };
   ExpectLevels(m, cases, sizeof cases / sizeof *cases);
+  // IT's fastest fade-out, 256 in the file, needs more than a byte.
+  m.instruments[0].fadeout = 8192;
+  const LevelCase fastest[] = {
+      {"fastest: a quarter a tick", "C-6 01\n===", 8, 0.25},
+      {"fastest: faded out", "C-6 01\n===", 10, 0},
+  };
+  ExpectLevels(m, fastest, sizeof fastest / sizeof *fastest);
 }
 
 // Two notes on one channel an octave apart: with NNA continue the first
