@@ -106,16 +106,20 @@ int main(int argc, char **argv) {
     return 1;
   }
   const uint64_t limit = uint64_t((o.seconds > 0 ? o.seconds : kMaxSeconds) * o.rate);
-  // Small blocks: the output ends at most this many frames after the source does.
-  const size_t kBlock = 64;
-  std::vector<int16_t> block(2 * kBlock);
+  // Small blocks: the output ends at most this many frames after the source
+  // does. They are written a batch at a time.
+  const size_t kBlock = 64, kBatch = 64 * kBlock;
+  std::vector<int16_t> batch(2 * kBatch);
+  size_t held = 0;
   bool ok = true;
   while (ok && ChannelIsPlaying(channel) && ChannelsMixed() < limit) {
     size_t frames = size_t(std::min<uint64_t>(kBlock, limit - ChannelsMixed()));
-    ChannelsMixPcm16(block.data(), frames);
+    ChannelsMixPcm16(batch.data() + 2 * held, frames);
     ChannelsPlayed(ChannelsMixed());
-    ok = WavAppend(wav, block.data(), frames);
+    held += frames;
+    if (held == kBatch) ok = WavAppend(wav, batch.data(), held), held = 0;
   }
+  ok = WavAppend(wav, batch.data(), held) && ok;
   ok = WavClose(wav) && ok;
   ChannelsClose();
   if (!ok) {
