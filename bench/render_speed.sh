@@ -2,7 +2,7 @@
 # The engine's speed against openmpt123 (linear interpolation, --filter 2):
 # both render the same seconds of audio (songs loop to fill them) at
 # 44100 Hz stereo 16-bit into /dev/null, and each is charged its CPU time
-# (user + sys, the least of a few runs, so a busy machine counts less).
+# (user + sys, the least of several runs, so a busy machine counts less).
 # Files: the fixtures of mkfixtures, and the real modules when
 # bench/real_music.sh has fetched them into the build folder. Prints per file
 # the CPU milliseconds per second of audio of both and how many times faster
@@ -13,14 +13,14 @@
 #   NATIVE_BUILD  holds tools/modrender/modrender and tools/modwrite/mkfixtures
 #   WIN32_BUILD   holds carried/bass.dll (size line skipped without it)
 #   SECONDS       audio rendered per file (default 300)
-#   RUNS          runs per player and file, the least counts (default 3)
+#   RUNS          runs per player and file, in turns; the least counts (default 7)
 # DRVCAP_REAL_MODULES points at another folder of real modules.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 native=$1
 win32=${2:-}
 seconds=${3:-300}
-runs=${4:-3}
+runs=${4:-7}
 real=${DRVCAP_REAL_MODULES:-${DRVCAP_BUILD:-$top/build}/real-modules}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,21 +32,29 @@ for ext in mod xm s3m it; do
 done
 have_openmpt=$(command -v openmpt123 >/dev/null && echo 1 || echo 0)
 
-# CPU seconds (user + sys) of the least of $runs runs of the command; "-"
-# when it fails.
-cpu() {
-  python3 - "$runs" "$@" <<'EOF'
+# CPU seconds (user + sys) of our render of file $1 and of openmpt123's
+# ("-" without it): the least of $runs runs of each, taken in turns so that
+# a spell of load on the machine falls on both; "-" for a failed run.
+race() {
+  python3 - "$runs" "$native/tools/modrender/modrender" "$seconds" "$1" "$have_openmpt" <<'EOF'
 import resource, subprocess, sys
-best = None
-for _ in range(int(sys.argv[1])):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    ran = subprocess.run(sys.argv[2:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    if ran.returncode:
-        sys.exit(print('-'))
-    took = after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
-    best = took if best is None else min(best, took)
-print('%.4f' % best)
+runs, modrender, seconds, file, openmpt = int(sys.argv[1]), *sys.argv[2:]
+commands = [[modrender, '--seconds', seconds, file, '/dev/null']]
+if openmpt == '1':
+    commands.append(['openmpt123', '--batch', '--quiet', '--no-float', '--samplerate', '44100',
+                     '--filter', '2', '--repeat', '-1', '--end-time', seconds, '--stdout', file])
+best = [None] * len(commands)
+for _ in range(runs):
+    for i, command in enumerate(commands):
+        if best[i] == '-':
+            continue
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        ran = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        took = after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
+        best[i] = '-' if ran.returncode else took if best[i] is None else min(best[i], took)
+figures = ['-' if b == '-' else '%.4f' % b for b in best]
+print(*(figures + ['-'])[:2])
 EOF
 }
 
@@ -60,15 +68,11 @@ printf '%-40s %9s %11s %8s\n' file 'ms/s ours' 'openmpt123' faster
 summary=$work/summary
 : >"$summary"
 for file in "${files[@]}"; do
-  ours=$(cpu "$native/tools/modrender/modrender" --seconds "$seconds" "$file" /dev/null)
-  theirs=- ratio=-
-  if [ "$have_openmpt" = 1 ]; then
-    theirs=$(cpu sh -c 'exec openmpt123 --batch --quiet --no-float --samplerate 44100 --filter 2 \
-      --repeat -1 --end-time "$1" --stdout "$2" >/dev/null' - "$seconds" "$file")
-    if [ "$ours" != - ] && [ "$theirs" != - ]; then
-      ratio=$(python3 -c "import sys; print('%.2f' % (float(sys.argv[2]) / max(float(sys.argv[1]), 1e-4)))" "$ours" "$theirs")
-      echo "${file##*.} $ratio" >>"$summary"
-    fi
+  read -r ours theirs < <(race "$file")
+  ratio=-
+  if [ "$ours" != - ] && [ "$theirs" != - ]; then
+    ratio=$(python3 -c "import sys; print('%.2f' % (float(sys.argv[2]) / max(float(sys.argv[1]), 1e-4)))" "$ours" "$theirs")
+    echo "${file##*.} $ratio" >>"$summary"
   fi
   printf '%-40s %9s %11s %8s\n' "$(basename "$file")" "$(per_second "$ours")" "$(per_second "$theirs")" "$ratio"
 done

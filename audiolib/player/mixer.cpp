@@ -1,5 +1,7 @@
 // Voice mixing: runs between loop ends and ramp ends, so the inner loops
-// have no branches.
+// have no branches. Voices are added into two planes, left and right, so a
+// mono voice's frames meet both gains without shuffling; the planes are
+// interleaved once per block.
 #include "player/mixer.h"
 
 #include <cfloat>
@@ -22,14 +24,18 @@ typedef float Floats __attribute__((vector_size(16)));
 typedef float Pair __attribute__((vector_size(8)));
 typedef uint32_t Fractions __attribute__((vector_size(16)));
 
-// Adds four interleaved stereo frames, `first` and `second` two each, into `out`.
-static inline void AddFour(float *out, Floats first, Floats second) {
-  Floats a, b;
-  __builtin_memcpy(&a, out, sizeof a);
-  __builtin_memcpy(&b, out + 4, sizeof b);
-  a += first, b += second;
-  __builtin_memcpy(out, &a, sizeof a);
-  __builtin_memcpy(out + 4, &b, sizeof b);
+// The mix: a block's left and right frames.
+struct Planes {
+  float *left, *right;
+  Planes At(size_t i) const { return {left + i, right + i}; }
+};
+
+// Adds four frames into `to`.
+static inline void AddFour(float *to, Floats frames) {
+  Floats a;
+  __builtin_memcpy(&a, to, sizeof a);
+  a += frames;
+  __builtin_memcpy(to, &a, sizeof a);
 }
 
 // A run of the sample's frames at the voice's pitch into mono `to`, linear
@@ -37,67 +43,67 @@ static inline void AddFour(float *out, Floats first, Floats second) {
 // time, each read with the next, the arithmetic in vectors; a last group's
 // spare lanes read the run's last frame again and write into the room
 // behind the frames (MONO_FRAMES). With `Mix` the frames are added at the
-// voice's gains into interleaved stereo `to` instead, as AddRun would.
+// voice's gains into the planes `mix` instead, as AddRun would.
 template <bool Mix>
 static void Resample(const float *data, uint64_t &pos, uint64_t step, float *to, size_t frames,
-                     float scale, Voice *v = nullptr) {
+                     float scale, Voice *v = nullptr, Planes mix = {}) {
   float l = Mix ? v->left : 0, r = Mix ? v->right : 0;
   float dl = Mix ? v->stepLeft : 0, dr = Mix ? v->stepRight : 0;
-  Floats gains = {l, r, l, r};
+  bool ramp = dl != 0 || dr != 0;
+  Floats left = {l, l, l, l}, right = {r, r, r, r};
   uint64_t p = pos, last = pos + step * (frames - 1);
   Fractions fraction = uint32_t(p) + Fractions{0, 1, 2, 3} * uint32_t(step);
-  for (size_t i = 0; i < frames; i += 4, fraction += 4 * uint32_t(step)) {
+  Floats value;
+  // The next four frames into `value`; `held`, the lanes past the run read
+  // its last frame.
+  auto next = [&](bool held) {
     Pair q[4];
-    // Only the last group has lanes past the run to hold at its last frame.
-    if (i + 4 <= frames)
-      for (int k = 0; k < 4; k++, p += step) __builtin_memcpy(&q[k], data + (p >> 32), sizeof q[k]);
-    else
-      for (int k = 0; k < 4; k++, p += step)
-        __builtin_memcpy(&q[k], data + ((p < last ? p : last) >> 32), sizeof q[k]);
+    for (int k = 0; k < 4; k++, p += step)
+      __builtin_memcpy(&q[k], data + ((held && p > last ? last : p) >> 32), sizeof q[k]);
     Floats low = __builtin_shufflevector(q[0], q[1], 0, 1, 2, 3);
     Floats high = __builtin_shufflevector(q[2], q[3], 0, 1, 2, 3);
     Floats a = __builtin_shufflevector(low, high, 0, 2, 4, 6);
     Floats b = __builtin_shufflevector(low, high, 1, 3, 5, 7);
-    Floats value = a + (b - a) * __builtin_convertvector(fraction, Floats) * scale;
-    if (!Mix) {
-      __builtin_memcpy(to + i, &value, sizeof value);
-    } else if (dl == 0 && dr == 0 && i + 4 <= frames) {
-      AddFour(to + 2 * i, __builtin_shufflevector(value, value, 0, 0, 1, 1) * gains,
-              __builtin_shufflevector(value, value, 2, 2, 3, 3) * gains);
-    } else {
-      for (size_t k = 0; k < 4 && i + k < frames; k++) {
-        to[2 * (i + k)] += value[k] * l, to[2 * (i + k) + 1] += value[k] * r;
-        if (dl != 0 || dr != 0) l += dl, r += dr;  // fixed gains stay as they are, -0 too
-      }
+    // A power of two (or 0) scales the fractions exactly, so the sum rounds
+    // as if it scaled the product.
+    value = a + (b - a) * (__builtin_convertvector(fraction, Floats) * scale);
+    fraction += 4 * uint32_t(step);
+  };
+  // Frames added one by one, the gains stepped while they ramp.
+  auto add = [&](size_t i, size_t n) {
+    for (size_t k = 0; k < n; k++) {
+      mix.left[i + k] += value[k] * l, mix.right[i + k] += value[k] * r;
+      if (ramp) l += dl, r += dr;  // fixed gains stay as they are, -0 too
     }
+  };
+  size_t i = 0;
+  for (; i + 4 <= frames; i += 4) {
+    next(false);
+    if (!Mix) __builtin_memcpy(to + i, &value, sizeof value);
+    else if (!ramp) AddFour(mix.left + i, value * left), AddFour(mix.right + i, value * right);
+    else add(i, 4);
   }
-  if (dl != 0 || dr != 0) v->left = l, v->right = r;
+  if (i < frames) {
+    next(true);
+    if (!Mix) __builtin_memcpy(to + i, &value, sizeof value);
+    else add(i, frames - i);
+  }
+  if (ramp) v->left = l, v->right = r;
   pos += step * frames;
 }
 
 // Adds a voice's frames, `left` and `right` (the same for a mono sample),
-// into interleaved stereo at its gains, stepping them while it ramps; at
-// fixed gains four frames at a time in vectors.
-static void AddRun(Voice &v, const float *left, const float *right, float *out, size_t frames) {
+// into the planes at its gains, stepping them while it ramps.
+static void AddRun(Voice &v, const float *left, const float *right, Planes out, size_t frames) {
   float l = v.left, r = v.right, stepLeft = v.stepLeft, stepRight = v.stepRight;
   if (stepLeft == 0 && stepRight == 0) {
-    size_t i = 0;
-    for (Floats gains = {l, r, l, r}; i + 4 <= frames; i += 4) {
-      Floats a, b;
-      __builtin_memcpy(&a, left + i, sizeof a);
-      __builtin_memcpy(&b, right + i, sizeof b);
-      AddFour(out + 2 * i, __builtin_shufflevector(a, b, 0, 4, 1, 5) * gains,
-              __builtin_shufflevector(a, b, 2, 6, 3, 7) * gains);
-    }
-    for (; i < frames; i++) {
-      out[2 * i] += left[i] * l;
-      out[2 * i + 1] += right[i] * r;
-    }
+    for (size_t i = 0; i < frames; i++) out.left[i] += left[i] * l;
+    for (size_t i = 0; i < frames; i++) out.right[i] += right[i] * r;
     return;
   }
   for (size_t i = 0; i < frames; i++) {
-    out[2 * i] += left[i] * l;
-    out[2 * i + 1] += right[i] * r;
+    out.left[i] += left[i] * l;
+    out.right[i] += right[i] * r;
     l += stepLeft;
     r += stepRight;
   }
@@ -110,10 +116,10 @@ static void EndRun(Voice &v, size_t run);
 // into `right` unless that is null, up to where the voice stops: its
 // sample's end, or the end of the ramp it fades out for good on. A silent
 // voice only moves on and renders nothing. With `mix` a mono voice is added
-// at its gains straight into the interleaved stereo `to`, in runs up to its
+// at its gains straight into the planes `mix` instead, in runs up to its
 // ramp's end.
 static size_t RenderVoice(Voice &v, float *to, float *right, size_t frames, bool linear,
-                          bool mix = false) {
+                          Planes mix = {}) {
   bool silent = !v.ramp && v.left == 0 && v.right == 0 && !v.filtered;
   if (v.ramp && v.stopAtTarget && frames > v.ramp) frames = v.ramp;
   size_t done = 0;
@@ -137,12 +143,13 @@ static size_t RenderVoice(Voice &v, float *to, float *right, size_t frames, bool
     }
     size_t run = size_t((end - v.pos + v.step - 1) / v.step);
     if (run > frames - done) run = frames - done;
-    if (mix && v.ramp && run > v.ramp) run = v.ramp;
+    if (mix.left && v.ramp && run > v.ramp) run = v.ramp;
     float scale = linear ? 1.0f / 4294967296.0f : 0;
     uint64_t pos = v.pos;
     if (silent) v.pos += v.step * run;
-    else if (FLT_EVAL_METHOD == 0 && mix)
-      Resample<true>(s.data.data(), v.pos, v.step, to + 2 * done, run, scale, &v), EndRun(v, run);
+    else if (FLT_EVAL_METHOD == 0 && mix.left)
+      Resample<true>(s.data.data(), v.pos, v.step, nullptr, run, scale, &v, mix.At(done)),
+          EndRun(v, run);
     else Resample<false>(s.data.data(), v.pos, v.step, to + done, run, scale);
     if (right && !silent)
       Resample<false>(s.data.data() + s.right, pos, v.step, right + done, run, scale);
@@ -160,11 +167,11 @@ static void EndRun(Voice &v, size_t run) {
 }
 
 // Adds a voice's rendered frames at its gains, in runs up to a ramp's end.
-static void AddVoice(Voice &v, const float *left, const float *right, float *out, size_t frames) {
+static void AddVoice(Voice &v, const float *left, const float *right, Planes out, size_t frames) {
   for (size_t done = 0, run; done < frames; done += run) {
     run = frames - done;
     if (v.ramp && run > v.ramp) run = v.ramp;
-    AddRun(v, left + done, right + done, out + 2 * done, run);
+    AddRun(v, left + done, right + done, out.At(done), run);
     EndRun(v, run);
   }
 }
@@ -178,34 +185,20 @@ struct Ready {
 // Two voices' frames in one pass, each frame the first voice's then the
 // second's as if added one after the other, so both ramps' gain chains run
 // side by side and the mix is read and written once.
-static void AddTwoRuns(const Ready &a, const Ready &b, float *out, size_t done, size_t n) {
+static void AddTwoRuns(const Ready &a, const Ready &b, Planes out, size_t done, size_t n) {
   Voice &v = *a.voice, &w = *b.voice;
   const float *al = a.left + done, *ar = a.right + done, *bl = b.left + done, *br = b.right + done;
   float l = v.left, r = v.right, m = w.left, s = w.right;
   float dl = v.stepLeft, dr = v.stepRight, dm = w.stepLeft, ds = w.stepRight;
-  out += 2 * done;
-  size_t i = 0;
+  out = out.At(done);
   if (dl == 0 && dr == 0 && dm == 0 && ds == 0) {
-    for (Floats gains = {l, r, l, r}, others = {m, s, m, s}; i + 4 <= n; i += 4) {
-      Floats p, q, x, y, first, second;
-      __builtin_memcpy(&p, al + i, sizeof p);
-      __builtin_memcpy(&q, ar + i, sizeof q);
-      __builtin_memcpy(&x, bl + i, sizeof x);
-      __builtin_memcpy(&y, br + i, sizeof y);
-      __builtin_memcpy(&first, out + 2 * i, sizeof first);
-      __builtin_memcpy(&second, out + 2 * i + 4, sizeof second);
-      first += __builtin_shufflevector(p, q, 0, 4, 1, 5) * gains;
-      second += __builtin_shufflevector(p, q, 2, 6, 3, 7) * gains;
-      first += __builtin_shufflevector(x, y, 0, 4, 1, 5) * others;
-      second += __builtin_shufflevector(x, y, 2, 6, 3, 7) * others;
-      __builtin_memcpy(out + 2 * i, &first, sizeof first);
-      __builtin_memcpy(out + 2 * i + 4, &second, sizeof second);
-    }
+    for (size_t i = 0; i < n; i++) out.left[i] = out.left[i] + al[i] * l + bl[i] * m;
+    for (size_t i = 0; i < n; i++) out.right[i] = out.right[i] + ar[i] * r + br[i] * s;
+    return;
   }
-  for (; i < n; i++) {  // at fixed gains the steps are 0 and the gains stay
-    float left = out[2 * i] + al[i] * l, right = out[2 * i + 1] + ar[i] * r;
-    out[2 * i] = left + bl[i] * m;
-    out[2 * i + 1] = right + br[i] * s;
+  for (size_t i = 0; i < n; i++) {
+    out.left[i] = out.left[i] + al[i] * l + bl[i] * m;
+    out.right[i] = out.right[i] + ar[i] * r + br[i] * s;
     l += dl, r += dr, m += dm, s += ds;
   }
   if (dl != 0 || dr != 0) v.left = l, v.right = r;
@@ -214,7 +207,7 @@ static void AddTwoRuns(const Ready &a, const Ready &b, float *out, size_t done, 
 
 // Adds two voices' frames, in runs up to either's ramp end; the longer
 // one's frames past the other's end are added alone.
-static void AddTwo(const Ready &a, const Ready &b, float *out) {
+static void AddTwo(const Ready &a, const Ready &b, Planes out) {
   Voice &v = *a.voice, &w = *b.voice;
   size_t both = a.length < b.length ? a.length : b.length, done = 0;
   for (size_t run; done < both; done += run) {
@@ -225,8 +218,8 @@ static void AddTwo(const Ready &a, const Ready &b, float *out) {
     EndRun(v, run);
     EndRun(w, run);
   }
-  AddVoice(v, a.left + done, a.right + done, out + 2 * done, a.length - done);
-  AddVoice(w, b.left + done, b.right + done, out + 2 * done, b.length - done);
+  AddVoice(v, a.left + done, a.right + done, out.At(done), a.length - done);
+  AddVoice(w, b.left + done, b.right + done, out.At(done), b.length - done);
 }
 
 void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool linear,
@@ -255,7 +248,8 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
     if (n == 4 || slot == filtered) FilterVoices(group, groupFrames, n, longest), n = 0;
   }
   // The others are rendered as they come and all are added two at a time.
-  float buffers[2][2][MONO_FRAMES];
+  float buffers[2][2][MONO_FRAMES], left[MIX_BLOCK] = {}, right[MIX_BLOCK] = {};
+  Planes mix = {left, right};
   Ready ready[2];
   int pending = 0;
   slot = 0;
@@ -268,9 +262,9 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
     } else if (FLT_EVAL_METHOD == 0 && v.sample && !v.sample->right) {
       // A mono voice goes straight into the mix, after the one waiting, so
       // the sums keep their order.
-      if (pending) AddVoice(*ready[0].voice, ready[0].left, ready[0].right, out, ready[0].length);
+      if (pending) AddVoice(*ready[0].voice, ready[0].left, ready[0].right, mix, ready[0].length);
       pending = 0;
-      RenderVoice(v, out, nullptr, frames, linear, true);
+      RenderVoice(v, nullptr, nullptr, frames, linear, mix);
       continue;
     } else if (v.sample) {
       // A stereo sample: each channel into its own side.
@@ -280,8 +274,9 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
     if (!r.length) continue;
     // x87 code keeps sums and gains wider than floats in its registers, so
     // two voices at once would round otherwise: there they go one by one.
-    if (FLT_EVAL_METHOD != 0) AddVoice(*r.voice, r.left, r.right, out, r.length);
-    else if (++pending == 2) AddTwo(ready[0], ready[1], out), pending = 0;
+    if (FLT_EVAL_METHOD != 0) AddVoice(*r.voice, r.left, r.right, mix, r.length);
+    else if (++pending == 2) AddTwo(ready[0], ready[1], mix), pending = 0;
   }
-  if (pending) AddVoice(*ready[0].voice, ready[0].left, ready[0].right, out, ready[0].length);
+  if (pending) AddVoice(*ready[0].voice, ready[0].left, ready[0].right, mix, ready[0].length);
+  for (size_t i = 0; i < frames; i++) out[2 * i] = left[i], out[2 * i + 1] = right[i];
 }

@@ -50,7 +50,7 @@ struct MixScratch {
   std::vector<Rendered> rendered;
 };
 
-// Adds up to MIX_BLOCK frames of the voices, in their order, into
-// interleaved stereo `out`.
+// Mixes up to MIX_BLOCK frames of the voices, adding them in their order,
+// into interleaved stereo `out`.
 void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool linear,
                MixScratch &scratch);

@@ -3,7 +3,6 @@
 #include "song.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "player/level.h"
@@ -123,7 +122,6 @@ size_t SongRender(Song *s, float *out, size_t frames) {
     size_t n = frames - done < s->tickLeft ? frames - done : s->tickLeft;
     if (n > MIX_BLOCK) n = MIX_BLOCK;
     float *at = out + 2 * done;
-    memset(at, 0, n * 2 * sizeof(float));
     MixVoices(s->voices.data(), s->sounding, at, n, linear, s->scratch);
     if (s->flags & SONG_SURROUND) Surround(at, n);
     s->tickLeft -= n;
