@@ -119,15 +119,23 @@ void StepSlides(Channel &c, uint64_t n) {
   }
 }
 
+// Adds `value` to the mix, or with `First` (the first channel playing)
+// writes it as if added to silence, so the mix needs no clearing first.
+template <bool First>
+inline void Put(float &mix, float value) {
+  mix = (First ? 0.0f : mix) + value;
+}
+
 // At the source's own rate, with no slide running, the source's frames pass
 // straight through; `end` is where the run stops.
+template <bool First>
 size_t PassThrough(Channel &c, float *out, size_t i, size_t end, float gain) {
   while (i < end && c.playing) {
     size_t n = end - i < c.have - 1 - c.at ? end - i : c.have - 1 - c.at;
     const float *f = c.frames + 2 * c.at;
     for (size_t k = 0; k < n; ++k) {
-      out[2 * (i + k)] += f[2 * k] * gain;
-      out[2 * (i + k) + 1] += f[2 * k + 1] * gain;
+      Put<First>(out[2 * (i + k)], f[2 * k] * gain);
+      Put<First>(out[2 * (i + k) + 1], f[2 * k + 1] * gain);
     }
     i += n;
     c.at += n - 1;
@@ -136,6 +144,7 @@ size_t PassThrough(Channel &c, float *out, size_t i, size_t end, float gain) {
   return i;
 }
 
+template <bool First>
 void MixChannel(Channel &c, float *out, size_t frames) {
   if (!c.primed) Prime(c);
   size_t i = 0;
@@ -147,13 +156,13 @@ void MixChannel(Channel &c, float *out, size_t frames) {
     float gain = float(c.volume);
     double step = c.rate / g_outputRate;
     if (step == 1 && c.frac == 0) {
-      i = PassThrough(c, out, i, end, gain);
+      i = PassThrough<First>(c, out, i, end, gain);
     } else {
       for (; i < end && c.playing; ++i) {
         const float *f = c.frames + 2 * c.at;
         float t = float(c.frac);
-        out[2 * i] += (f[0] + (f[2] - f[0]) * t) * gain;
-        out[2 * i + 1] += (f[1] + (f[3] - f[1]) * t) * gain;
+        Put<First>(out[2 * i], (f[0] + (f[2] - f[0]) * t) * gain);
+        Put<First>(out[2 * i + 1], (f[1] + (f[3] - f[1]) * t) * gain);
         for (c.frac += step; c.frac >= 1; c.frac -= 1) {
           if (!Advance(c)) {  // the last source frame has been played
             Stop(c);
@@ -164,6 +173,8 @@ void MixChannel(Channel &c, float *out, size_t frames) {
     }
     if (sliding) StepSlides(c, 1);
   }
+  if (First)
+    for (size_t k = 2 * i; k < 2 * frames; ++k) out[k] = 0;
   StepSlides(c, frames - i);  // a channel that stopped still keeps the clock
 }
 
@@ -295,11 +306,14 @@ bool ChannelIsPlaying(uint32_t handle) {
 }
 
 void ChannelsMix(float *out, size_t frames) {
-  for (size_t i = 0; i < 2 * frames; ++i) out[i] = 0;
+  bool first = true;
   for (Channel *c : g_channels) {
-    if (c->playing) MixChannel(*c, out, frames);
-    else StepSlides(*c, frames);  // slides run on the output's clock, heard or not
+    if (!c->playing) StepSlides(*c, frames);  // slides run on the output's clock, heard or not
+    else if (first) MixChannel<true>(*c, out, frames), first = false;
+    else MixChannel<false>(*c, out, frames);
   }
+  if (first)
+    for (size_t i = 0; i < 2 * frames; ++i) out[i] = 0;
   g_mixed += frames;
 }
 

@@ -28,7 +28,10 @@ static Channel &BackgroundChannel(Player &p) {
   Channel *best = nullptr;
   for (size_t i = size_t(p.module->channels); i < p.channels.size(); i++) {
     Channel &b = p.channels[i];
-    if (!b.sample) return b;
+    if (!b.sample) {
+      if (p.used <= i) p.used = i + 1;
+      return b;
+    }
     if (!best || b.gain < best->gain) best = &b;
   }
   return *best;
@@ -38,7 +41,7 @@ void EndNoteForNew(Player &p, Channel &c, int key, const Instrument *next) {
   const Module &m = *p.module;
   if (p.channels.size() <= size_t(m.channels)) return;
   int self = int(&c - p.channels.data());
-  for (size_t i = size_t(m.channels); i < p.channels.size(); i++) {
+  for (size_t i = size_t(m.channels); i < p.used; i++) {
     Channel &b = p.channels[i];
     if (b.parent == self && Duplicate(m, b, key, next)) NoteAction(m, b, DuplicateAction(*next));
   }
@@ -58,6 +61,6 @@ void EndNoteForNew(Player &p, Channel &c, int key, const Instrument *next) {
 
 void PastNoteAction(Player &p, const Channel &c, int action) {
   int self = int(&c - p.channels.data());
-  for (size_t i = size_t(p.module->channels); i < p.channels.size(); i++)
+  for (size_t i = size_t(p.module->channels); i < p.used; i++)
     if (p.channels[i].parent == self) NoteAction(*p.module, p.channels[i], action);
 }

@@ -248,7 +248,8 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
     if (n == 4 || slot == filtered) FilterVoices(group, groupFrames, n, longest), n = 0;
   }
   // The others are rendered as they come and all are added two at a time.
-  float buffers[2][2][MONO_FRAMES], left[MIX_BLOCK] = {}, right[MIX_BLOCK] = {};
+  float buffers[2][2][MONO_FRAMES], left[MIX_BLOCK], right[MIX_BLOCK];
+  for (size_t i = 0; i < frames; i++) left[i] = right[i] = 0;
   Planes mix = {left, right};
   Ready ready[2];
   int pending = 0;

@@ -17,6 +17,7 @@ void ResetPlayer(Player &p, const Module &m, bool loop) {
   p.globalVolume = m.globalVolume;
   size_t background = m.tracker == IT ? BACKGROUND_CHANNELS : 0;
   p.channels.assign(size_t(m.channels) + background, Channel{});
+  p.used = size_t(m.channels);
   for (size_t i = 0; i < size_t(m.channels); i++) {
     Channel &c = p.channels[i];
     c.panning = m.channelPanning[i];
@@ -92,7 +93,8 @@ bool PlayTick(Player &p) {
   // A length scan skips what only shapes the sound: of the later ticks it
   // needs only the tempo slides.
   if (!p.timingOnly)
-    for (Channel &c : p.channels) {
+    for (size_t i = 0; i < p.used; i++) {
+      Channel &c = p.channels[i];
       c.trigger = c.released = c.quickVolume = c.keepFilter = false;
       c.swap = nullptr;
       c.movedTo = -1;
@@ -118,7 +120,7 @@ bool PlayTick(Player &p) {
   }
   // A background channel without a note has nothing to work out.
   if (!p.timingOnly)
-    for (size_t i = 0; i < p.channels.size(); i++)
+    for (size_t i = 0; i < p.used; i++)
       if (i < channels || p.channels[i].sample) FinishTick(p, p.channels[i]);
   if (++p.tick >= p.speed + p.extraTicks) {
     p.tick = 0;

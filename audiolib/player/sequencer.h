@@ -95,6 +95,9 @@ struct Player {
   // The pattern channels, then IT's background channels: notes that play on
   // under their new note action after their channel has moved on.
   std::vector<Channel> channels;
+  // Channels that may hold a note: the pattern's, then the background ones
+  // up to the highest taken so far (a free one is always the first free).
+  size_t used = 0;
   int order = 0, row = 0, tick = 0;
   int speed = 6, bpm = 125, globalVolume = 64;  // 1..255, 32..255, 0..globalMax
   int breakRow = 0;                             // row the next pattern starts at

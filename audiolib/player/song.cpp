@@ -89,7 +89,7 @@ static bool NextTick(Song &s) {
   // forgets a pattern channel's ended note too: a porta to a note there
   // starts that note instead of sliding.
   size_t first = s.module.tracker == IT ? 0 : size_t(s.module.channels);
-  for (size_t i = first; i < s.player.channels.size(); i++)
+  for (size_t i = first; i < s.player.used; i++)
     if (!s.voices[i].sample) s.player.channels[i].sample = nullptr;
   if (!PlayTick(s.player)) return false;
   s.tickFraction += s.rate * TickSeconds(s.player);
@@ -97,9 +97,10 @@ static bool NextTick(Song &s) {
   s.tickFraction -= double(s.tickLeft);
   // IT's mixer plays whole frames per tick and drops the rest.
   if (s.module.tracker == IT) s.tickFraction = 0;
-  for (size_t i = 0; i < s.player.channels.size(); i++) UpdateVoice(s, i);
-  // Voices start only here: those past the last one sounding wait for a tick.
-  for (s.sounding = s.voices.size(); s.sounding && !s.voices[s.sounding - 1].sample;) s.sounding--;
+  for (size_t i = 0; i < s.player.used; i++) UpdateVoice(s, i);
+  // Voices start only here: those past the last one sounding wait for a
+  // tick. Channels past those used have neither voices nor ghosts.
+  for (s.sounding = s.player.channels.size() + s.player.used; s.sounding && !s.voices[s.sounding - 1].sample;) s.sounding--;
   return true;
 }
 
