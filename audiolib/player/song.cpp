@@ -100,7 +100,9 @@ static bool NextTick(Song &s) {
   for (size_t i = 0; i < s.player.used; i++) UpdateVoice(s, i);
   // Voices start only here: those past the last one sounding wait for a
   // tick. Channels past those used have neither voices nor ghosts.
-  for (s.sounding = s.player.channels.size() + s.player.used; s.sounding && !s.voices[s.sounding - 1].sample;) s.sounding--;
+  for (s.sounding = s.player.channels.size() + s.player.used;
+       s.sounding && !s.voices[s.sounding - 1].sample;)
+    s.sounding--;
   return true;
 }
 
