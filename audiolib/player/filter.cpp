@@ -58,17 +58,27 @@ void SetVoiceFilter(Voice &v, float cutoff, int resonance, unsigned rate) {
 
 typedef float Floats __attribute__((vector_size(16)));
 
-void FilterVoices(Voice *const *voices, float *const *frames, int count, size_t length) {
+namespace {
+
+// Up to four voices' filters side by side, one in each lane; a spare lane
+// repeats the first voice and writes nowhere.
+struct Lanes {
   Floats in, back1, back2, y1, y2;
   float *x[4];
-  for (int j = 0; j < 4; j++) {
-    const Voice &v = *voices[j < count ? j : 0];  // a spare lane repeats the first voice
-    in[j] = v.filterIn, back1[j] = v.filterBack1, back2[j] = v.filterBack2;
-    y1[j] = v.y1, y2[j] = v.y2;
-    x[j] = frames[j < count ? j : 0];
+  int count;
+
+  void Load(Voice *const *voices, float *const *frames, int n) {
+    count = n;
+    for (int j = 0; j < 4; j++) {
+      const Voice &v = *voices[j < n ? j : 0];
+      in[j] = v.filterIn, back1[j] = v.filterBack1, back2[j] = v.filterBack2;
+      y1[j] = v.y1, y2[j] = v.y2;
+      x[j] = frames[j < n ? j : 0];
+    }
   }
-  const Floats low = {-2, -2, -2, -2}, high = {2, 2, 2, 2};
-  for (size_t i = 0; i < length; i++) {
+
+  void Step(size_t i) {
+    const Floats low = {-2, -2, -2, -2}, high = {2, 2, 2, 2};
     Floats now = {x[0][i], x[1][i], x[2][i], x[3][i]};
     // The older output first, so only one add waits for the last one.
     Floats y = now * in + y2 * back2 + y1 * back1;
@@ -79,5 +89,27 @@ void FilterVoices(Voice *const *voices, float *const *frames, int count, size_t 
     y1 = y > high ? high : y1;
     for (int j = count; j-- > 0;) x[j][i] = y[j];
   }
-  for (int j = 0; j < count; j++) voices[j]->y1 = y1[j], voices[j]->y2 = y2[j];
+
+  void Store(Voice *const *voices) const {
+    for (int j = 0; j < count; j++) voices[j]->y1 = y1[j], voices[j]->y2 = y2[j];
+  }
+};
+
+}  // namespace
+
+void FilterVoices(Voice *const *voices, float *const *frames, int count, const size_t *lengths) {
+  Lanes a, b;
+  a.Load(voices, frames, count < 4 ? count : 4);
+  if (count <= 4) {
+    for (size_t i = 0; i < lengths[0]; i++) a.Step(i);
+    a.Store(voices);
+    return;
+  }
+  // Two groups in one loop: one's feedback chain runs while the other's waits.
+  b.Load(voices + 4, frames + 4, count - 4);
+  size_t i = 0;
+  for (; i < lengths[0] && i < lengths[1]; i++) a.Step(i), b.Step(i);
+  for (size_t k = i; k < lengths[0]; k++) a.Step(k);
+  for (size_t k = i; k < lengths[1]; k++) b.Step(k);
+  a.Store(voices), b.Store(voices + 4);
 }

@@ -224,15 +224,16 @@ static void AddTwo(const Ready &a, const Ready &b, Planes out) {
 
 void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool linear,
                MixScratch &scratch) {
-  // The filtered voices are rendered and filtered first, four at a time;
-  // all are added below in their order, so the sums round as ever.
+  // The filtered voices are rendered and filtered first, eight at a time
+  // (two fours, each filtered to its longest voice's end); all are added
+  // below in their order, so the sums round as ever.
   size_t filtered = 0;
   for (size_t i = 0; i < count; i++) filtered += voices[i].sample && voices[i].filtered;
   scratch.frames.resize(filtered * MONO_FRAMES);
   scratch.rendered.resize(filtered);
-  Voice *group[4];
-  float *groupFrames[4];
-  size_t slot = 0, longest = 0;
+  Voice *group[8];
+  float *groupFrames[8];
+  size_t slot = 0, longest[2] = {0, 0};
   int n = 0;
   for (size_t i = 0; i < count && filtered; i++) {
     Voice &v = voices[i];
@@ -243,9 +244,10 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
     // A voice that stopped early filters silence to the group's end; its filter starts afresh
     // with its next note.
     for (size_t k = length; k < frames; k++) to[k] = 0;
-    longest = n && longest > length ? longest : length;
+    size_t &most = longest[n / 4];
+    most = n % 4 && most > length ? most : length;
     group[n] = &v, groupFrames[n++] = to;
-    if (n == 4 || slot == filtered) FilterVoices(group, groupFrames, n, longest), n = 0;
+    if (n == 8 || slot == filtered) FilterVoices(group, groupFrames, n, longest), n = 0;
   }
   // The others are rendered as they come and all are added two at a time.
   float buffers[2][2][MONO_FRAMES], left[MIX_BLOCK], right[MIX_BLOCK];

@@ -32,9 +32,10 @@ void UpdateVoiceFilter(Voice &v, const Channel &c, unsigned rate);
 // resonance 0..127 at output rate `rate`.
 void SetVoiceFilter(Voice &v, float cutoff, int resonance, unsigned rate);
 
-// Filters up to four voices' resampled frames in place, side by side, so
-// their feedback chains overlap (filter.cpp).
-void FilterVoices(Voice *const *voices, float *const *frames, int count, size_t length);
+// Filters up to eight voices' resampled frames in place, side by side, so
+// their feedback chains overlap: the first four voices' `lengths[0]` frames,
+// the others' `lengths[1]` (filter.cpp).
+void FilterVoices(Voice *const *voices, float *const *frames, int count, const size_t *lengths);
 
 // Frames mixed at a time at most, and a voice's frames per block with the
 // room behind them that resampling may write.
