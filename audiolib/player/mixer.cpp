@@ -141,8 +141,10 @@ static size_t RenderVoice(Voice &v, float *to, float *right, size_t frames, bool
       uint64_t start = uint64_t(s.loopStart) << 32;
       v.pos = start + (v.pos - start) % (end - start);
     }
-    size_t run = size_t((end - v.pos + v.step - 1) / v.step);
-    if (run > frames - done) run = frames - done;
+    // Frames to the end, divided out only when the end comes within the block.
+    uint64_t ahead = end - v.pos;
+    size_t run = frames - done;
+    if (ahead <= v.step * run) run = size_t((ahead + v.step - 1) / v.step);
     if (mix.left && v.ramp && run > v.ramp) run = v.ramp;
     float scale = linear ? 1.0f / 4294967296.0f : 0;
     uint64_t pos = v.pos;
