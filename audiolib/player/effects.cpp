@@ -167,7 +167,8 @@ static void SetVibrato(Channel &c, int param, int depthUnit) {
 }
 
 static void Retrigger(Channel &c) {
-  c.trigger = c.sample != nullptr;
+  // ST3 retriggers no AdLib note: its envelope goes on as it was.
+  c.trigger = c.sample && !c.sample->isAdlib;
   c.startFrame = 0;
 }
 
