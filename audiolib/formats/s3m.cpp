@@ -125,7 +125,8 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &m) {
   for (const Sample &s : m.samples)
     if (s.isAdlib && m.adlibChannel.empty())
       for (int ch = 0; ch < channels; ch++)
-        m.adlibChannel.push_back(data[0x40 + ch] >= 16 && data[0x40 + ch] <= 24 ? data[0x40 + ch] - 15 : 0);
+        m.adlibChannel.push_back(
+            data[0x40 + ch] >= 16 && data[0x40 + ch] <= 24 ? data[0x40 + ch] - 15 : 0);
   m.patterns.resize(patterns);
   for (unsigned i = 0; i < patterns; i++) {
     size_t at = size_t(r.U16(patList + 2 * i)) * 16;

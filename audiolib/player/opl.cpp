@@ -14,7 +14,8 @@ static const double kChipRate = 49716;
 // Twice the frequency multiple of each MULT setting (0 is one half).
 static const uint8_t kMultiple[16] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 20, 24, 24, 30, 30};
 // Key scaling at block 7 by the frequency number's top four bits, 0.75 dB units.
-static const uint8_t kKeyScale[16] = {0, 24, 32, 37, 40, 43, 45, 47, 48, 50, 51, 52, 53, 54, 55, 56};
+static const uint8_t kKeyScale[16] = {0,  24, 32, 37, 40, 43, 45, 47,
+                                      48, 50, 51, 52, 53, 54, 55, 56};
 
 void OplReset(Opl &opl, unsigned rate) {
   opl = Opl{};
@@ -131,20 +132,21 @@ static float Wave(const float *sine, int wave, unsigned index) {
 
 static float Output(const Opl &opl, OplOperator &o, int attenuation, int modulation) {
   int total = o.level + attenuation;
-  float y = total < 512 ? Wave(opl.sine, o.rE0, (o.phase >> 22) + unsigned(modulation)) * opl.gain[total]
-                        : 0;
+  float y = total < 512
+                ? Wave(opl.sine, o.rE0, (o.phase >> 22) + unsigned(modulation)) * opl.gain[total]
+                : 0;
   o.phase += o.step;
   return y;
 }
 
-void OplRender(Opl &opl, float *out, size_t frames, float gain) {
-  // Tremolo and vibrato move slowly: taken once per call, from the chip's
-  // counter (a 210-step triangle every 64 frames; 8 vibrato steps of 1024).
-  uint32_t lfo = opl.lfo >> 16, tri = lfo / 64 % 210;
+// Up to kPart frames, with the tremolo and vibrato of their start: the
+// chip's counter (a 210-step triangle every 64 frames; 8 vibrato steps of 1024).
+static void RenderPart(Opl &opl, float *out, size_t frames, float gain) {
+  uint32_t lfo = uint32_t(opl.lfo >> 16), tri = lfo / 64 % 210;
   int tremolo = int(tri < 105 ? tri : 209 - tri) >> (opl.rBD & 0x80 ? 2 : 4);
   static const int8_t kVibrato[8] = {0, 1, 2, 1, 0, -1, -2, -1};
   int vibrato = kVibrato[lfo >> 10 & 7];
-  opl.lfo += opl.lfoStep * uint32_t(frames);
+  opl.lfo += uint64_t(opl.lfoStep) * frames;
   for (OplVoiceState &v : opl.voice) {
     OplOperator &m = v.op[0], &c = v.op[1];
     if (m.stage == OPL_OFF && c.stage == OPL_OFF) continue;
@@ -173,4 +175,10 @@ void OplRender(Opl &opl, float *out, size_t frames, float gain) {
     }
     m.step = steps[0], c.step = steps[1];
   }
+}
+
+void OplRender(Opl &opl, float *out, size_t frames, float gain) {
+  const size_t kPart = 32;  // 0.7 ms: tremolo and vibrato steps are longer
+  for (size_t done = 0; done < frames; done += kPart)
+    RenderPart(opl, out + 2 * done, frames - done < kPart ? frames - done : kPart, gain);
 }

@@ -6,14 +6,14 @@
 
 struct OplOperator {
   uint8_t r20 = 0, r40 = 0, r60 = 0, r80 = 0, rE0 = 0;  // the operator's registers
-  uint32_t phase = 0;   // position in the wave, 2^32 = one cycle
-  uint32_t step = 0;    // phase advanced per output frame
-  int stage = 0;        // envelope stage: the OPL_ values
-  int level = 511;      // envelope attenuation 0..511, 0.1875 dB a unit
-  uint32_t rate = 0;    // envelope units per output frame of this stage, 2^15 = one
-  uint32_t count = 0;   // envelope units to come, in 2^-15
-  int fixed = 0;        // total level and key scaling as attenuation units
-  float out[2] = {};    // the last two outputs, for the feedback
+  uint32_t phase = 0;                                   // position in the wave, 2^32 = one cycle
+  uint32_t step = 0;                                    // phase advanced per output frame
+  int stage = 0;                                        // envelope stage: the OPL_ values
+  int level = 511;     // envelope attenuation 0..511, 0.1875 dB a unit
+  uint32_t rate = 0;   // envelope units per output frame of this stage, 2^15 = one
+  uint32_t count = 0;  // envelope units to come, in 2^-15
+  int fixed = 0;       // total level and key scaling as attenuation units
+  float out[2] = {};   // the last two outputs, for the feedback
 };
 
 struct OplVoiceState {
@@ -28,7 +28,7 @@ struct Opl {
   OplVoiceState voice[9];
   uint8_t rBD = 0;        // tremolo and vibrato depths (bits 7, 6)
   double chipFrames = 1;  // chip frames (49716 Hz) per output frame
-  uint32_t lfo = 0;       // chip frames since the start, drives tremolo and vibrato
+  uint64_t lfo = 0;       // chip frames since the start, 16.16: drives tremolo and vibrato
   uint32_t lfoStep = 0;   // chip frames per output frame, 16.16
   float sine[1024];       // one cycle
   float gain[512];        // attenuation units to gain: 2^(-u/32)
