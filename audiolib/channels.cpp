@@ -193,12 +193,14 @@ bool ToPcm16(const float *mix, int16_t *out, size_t count) {
     x = _mm_min_ps(_mm_set1_ps(32767), _mm_max_ps(_mm_set1_ps(-32768), x * _mm_set1_ps(32767)));
     return _mm_cvttps_epi32(x + _mm_or_ps(_mm_and_ps(x, sign), half));
   };
+  __m128 peak = _mm_setzero_ps();
   for (; i + 8 <= count; i += 8) {
     __m128 a = _mm_loadu_ps(mix + i), b = _mm_loadu_ps(mix + i + 4);
-    over |= _mm_movemask_ps(_mm_cmpgt_ps(_mm_andnot_ps(sign, a), one)) |
-            _mm_movemask_ps(_mm_cmpgt_ps(_mm_andnot_ps(sign, b), one));
+    // maxps answers its second operand for a NaN: the peak so far stays.
+    peak = _mm_max_ps(_mm_max_ps(_mm_andnot_ps(sign, a), _mm_andnot_ps(sign, b)), peak);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packs_epi32(round(a), round(b)));
   }
+  over = _mm_movemask_ps(_mm_cmpgt_ps(peak, one));
 #endif
   for (; i < count; ++i) {
     // Branch-free clamp and round half away from zero, so it vectorises.

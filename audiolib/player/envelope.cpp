@@ -60,8 +60,6 @@ static bool RunEnvelope(const Envelope &e, int &tick, const Channel &c, int off,
 void FinishTick(Player &p, Channel &c) {
   const Module &m = *p.module;
   bool it = m.tracker == IT;
-  // A background channel without a note has nothing to work out.
-  if (&c - p.channels.data() >= m.channels && !c.sample) return;
   const Instrument *ins = c.instrument;
   int envVolume = 64, envPanning = 32, envPitch = 32, vibrato = 0;
   c.filterEnvelope = 64 * 256;

@@ -116,8 +116,10 @@ bool PlayTick(Player &p) {
       TickEffects(p, c);
     }
   }
+  // A background channel without a note has nothing to work out.
   if (!p.timingOnly)
-    for (Channel &c : p.channels) FinishTick(p, c);
+    for (size_t i = 0; i < p.channels.size(); i++)
+      if (i < channels || p.channels[i].sample) FinishTick(p, p.channels[i]);
   if (++p.tick >= p.speed + p.extraTicks) {
     p.tick = 0;
     if (!NextRow(p)) p.ended = true;
