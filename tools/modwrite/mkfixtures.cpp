@@ -79,7 +79,11 @@ static MwModule ScreamS3m() {
   MwInstrument oneShot;
   oneShot.samples.push_back(MwSample{});
   oneShot.samples[0].data = SineWave(20, 2000);
-  m.instruments = {lead, oneShot, MwInstrument{}};  // the last has no sample, like an AdLib slot
+  // The last is an AdLib instrument: it sounds only on AdLib channels, so
+  // the fuzz seeds hold its registers but the benchmark plays samples alone.
+  MwInstrument adlib;
+  adlib.adlib = {0x21, 0x31, 0x10, 0x00, 0xF2, 0xF4, 0x25, 0x35, 1, 0, 0x0C, 0};
+  m.instruments = {lead, oneShot, adlib};
   m.patterns.push_back(ParsePattern(4,
                                     "C-4 01 .. A04|C-3 02 30 ...|--- .. .. ...|E-4 01 .. SD2\n"
                                     "--- .. .. D04|--- .. .. K00|E-4 01 .. J37|--- .. .. I21\n"
