@@ -130,12 +130,14 @@ static float Wave(const float *sine, int wave, unsigned index) {
   return s;
 }
 
-static float Output(const Opl &opl, OplOperator &o, int attenuation, int modulation) {
+// The operator's next output, `step` on in its wave, its phase turned by `modulation`.
+static float Output(const Opl &opl, OplOperator &o, int attenuation, uint32_t step,
+                    int modulation) {
   int total = o.level + attenuation;
   float y = total < 512
                 ? Wave(opl.sine, o.rE0, (o.phase >> 22) + unsigned(modulation)) * opl.gain[total]
                 : 0;
-  o.phase += o.step;
+  o.phase += step;
   return y;
 }
 
@@ -151,12 +153,12 @@ static void RenderPart(Opl &opl, float *out, size_t frames, float gain) {
     OplOperator &m = v.op[0], &c = v.op[1];
     if (m.stage == OPL_OFF && c.stage == OPL_OFF) continue;
     int attenuation[2];
-    uint32_t steps[2];
+    uint32_t step[2];
     for (int k = 0; k < 2; k++) {
-      OplOperator &o = v.op[k];
+      const OplOperator &o = v.op[k];
       attenuation[k] = o.fixed + (o.r20 & 0x80 ? tremolo : 0);
-      steps[k] = o.step;
-      if (o.r20 & 0x40) o.step += uint32_t(int64_t(o.step) * vibrato >> (opl.rBD & 0x40 ? 8 : 9));
+      step[k] = o.step;
+      if (o.r20 & 0x40) step[k] += uint32_t(int64_t(o.step) * vibrato >> (opl.rBD & 0x40 ? 8 : 9));
     }
     int feedback = v.rC0 >> 1 & 7;
     bool additive = v.rC0 & 1;
@@ -165,15 +167,14 @@ static void RenderPart(Opl &opl, float *out, size_t frames, float gain) {
       RunEnvelope(opl, v, c);
       // Feedback: the mean of the modulator's last two outputs turns its phase by up to 4 pi.
       int self = feedback ? int((m.out[0] + m.out[1]) * float(8 << feedback)) : 0;
-      float y = Output(opl, m, attenuation[0], self);
+      float y = Output(opl, m, attenuation[0], step[0], self);
       m.out[1] = m.out[0], m.out[0] = y;
       // FM: the modulator turns the carrier's phase by up to four cycles.
-      float sum = additive ? y + Output(opl, c, attenuation[1], 0)
-                           : Output(opl, c, attenuation[1], int(y * 4096));
+      float sum = additive ? y + Output(opl, c, attenuation[1], step[1], 0)
+                           : Output(opl, c, attenuation[1], step[1], int(y * 4096));
       out[2 * i] += sum * gain;
       out[2 * i + 1] += sum * gain;
     }
-    m.step = steps[0], c.step = steps[1];
   }
 }
 
