@@ -17,12 +17,17 @@ static int TotalLevel(uint8_t reg, int volume) {
 void UpdateAdlib(Opl &opl, const Module &m, const Channel &c, int voice) {
   OplVoiceState &v = opl.voice[voice];
   const Sample *s = c.sample;
+  int mod = voice / 3 * 8 + voice % 3, car = mod + 3;
   if (!s || !s->isAdlib) {
-    // A cut, or a sample on an AdLib channel: key off, the note dies away.
-    if (v.keyOn) OplWrite(opl, 0xB0 + voice, v.block << 2 | v.fnum >> 8);
+    // A cut, or a sample on an AdLib channel: key off, the note dies away;
+    // after SCx at volume 0.
+    if (!v.keyOn) return;
+    OplWrite(opl, 0xB0 + voice, v.block << 2 | v.fnum >> 8);
+    if (HeardVolume(m, c)) return;
+    OplWrite(opl, 0x40 + car, v.op[1].r40 | 63);
+    if (v.rC0 & 1) OplWrite(opl, 0x40 + mod, v.op[0].r40 | 63);
     return;
   }
-  int mod = voice / 3 * 8 + voice % 3, car = mod + 3;
   if (c.trigger) {
     // Key off first, so the new note starts its attack and its waves afresh.
     OplWrite(opl, 0xB0 + voice, 0);

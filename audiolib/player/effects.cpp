@@ -663,7 +663,8 @@ static void ExtendedTick(Player &p, Channel &c, int x, int y) {
     case 12:
       if (p.tick != y) break;
       c.volume = c.outVolume = 0, c.quickVolume = true;
-      if (p.module->tracker == IT) c.sample = nullptr;  // IT's SCx ends the note as ^^^ does
+      // IT's SCx ends the note as ^^^ does; ST3's keys an AdLib note off too.
+      if (p.module->tracker == IT || (c.sample && c.sample->isAdlib)) c.sample = nullptr;
       break;
     case 13:
       if (p.tick == c.delayTick) {
