@@ -170,7 +170,7 @@ Song *SongLoad(const uint8_t *data, size_t size, unsigned rate, unsigned flags) 
   s->gain = MixGain(s->module);
   ResetPlayer(s->player, s->module, flags & SONG_LOOP);
   s->voices.assign(s->player.channels.size() * 2, Voice{});
-  OplReset(s->opl, rate);
+  if (!s->module.adlibChannel.empty()) OplReset(s->opl, rate);
   if (flags & SONG_PRESCAN) s->length = MeasureLength(*s);
   return s;
 }
@@ -181,7 +181,7 @@ void SongRestart(Song *s) {
   if (!s) return;
   ResetPlayer(s->player, s->module, s->flags & SONG_LOOP);
   s->voices.assign(s->voices.size(), Voice{});
-  OplReset(s->opl, s->rate);
+  if (!s->module.adlibChannel.empty()) OplReset(s->opl, s->rate);
   s->tickLeft = 0;
   s->tickFraction = 0;
 }
