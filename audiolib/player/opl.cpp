@@ -143,38 +143,54 @@ static float Output(const Opl &opl, OplOperator &o, int attenuation, uint32_t st
 
 // Up to kPart frames, with the tremolo and vibrato of their start: the
 // chip's counter (a 210-step triangle every 64 frames; 8 vibrato steps of 1024).
+// The sounding voices take turns frame by frame, so the processor overlaps
+// their feedback chains.
 static void RenderPart(Opl &opl, float *out, size_t frames, float gain) {
   uint32_t lfo = uint32_t(opl.lfo >> 16), tri = lfo / 64 % 210;
   int tremolo = int(tri < 105 ? tri : 209 - tri) >> (opl.rBD & 0x80 ? 2 : 4);
   static const int8_t kVibrato[8] = {0, 1, 2, 1, 0, -1, -2, -1};
   int vibrato = kVibrato[lfo >> 10 & 7];
   opl.lfo += uint64_t(opl.lfoStep) * frames;
-  for (OplVoiceState &v : opl.voice) {
-    OplOperator &m = v.op[0], &c = v.op[1];
-    if (m.stage == OPL_OFF && c.stage == OPL_OFF) continue;
+  struct Sounding {
+    OplVoiceState *v;
     int attenuation[2];
     uint32_t step[2];
+    float feedback;  // index units per unit of the last two outputs' sum, 0 = none
+    bool additive;
+  } sounding[9];
+  int count = 0;
+  for (OplVoiceState &v : opl.voice) {
+    if (v.op[0].stage == OPL_OFF && v.op[1].stage == OPL_OFF) continue;
+    Sounding &s = sounding[count++];
+    s.v = &v;
     for (int k = 0; k < 2; k++) {
       const OplOperator &o = v.op[k];
-      attenuation[k] = o.fixed + (o.r20 & 0x80 ? tremolo : 0);
-      step[k] = o.step;
-      if (o.r20 & 0x40) step[k] += uint32_t(int64_t(o.step) * vibrato >> (opl.rBD & 0x40 ? 8 : 9));
+      s.attenuation[k] = o.fixed + (o.r20 & 0x80 ? tremolo : 0);
+      s.step[k] = o.step;
+      if (o.r20 & 0x40)
+        s.step[k] += uint32_t(int64_t(o.step) * vibrato >> (opl.rBD & 0x40 ? 8 : 9));
     }
+    // Feedback: the mean of the modulator's last two outputs turns its phase by up to 4 pi.
     int feedback = v.rC0 >> 1 & 7;
-    bool additive = v.rC0 & 1;
-    for (size_t i = 0; i < frames; i++) {
-      RunEnvelope(opl, v, m);
-      RunEnvelope(opl, v, c);
-      // Feedback: the mean of the modulator's last two outputs turns its phase by up to 4 pi.
-      int self = feedback ? int((m.out[0] + m.out[1]) * float(8 << feedback)) : 0;
-      float y = Output(opl, m, attenuation[0], step[0], self);
+    s.feedback = feedback ? float(8 << feedback) : 0;
+    s.additive = v.rC0 & 1;
+  }
+  for (size_t i = 0; i < frames && count; i++) {
+    float sum = 0;
+    for (int k = 0; k < count; k++) {
+      Sounding &s = sounding[k];
+      OplOperator &m = s.v->op[0], &c = s.v->op[1];
+      RunEnvelope(opl, *s.v, m);
+      RunEnvelope(opl, *s.v, c);
+      float y =
+          Output(opl, m, s.attenuation[0], s.step[0], int((m.out[0] + m.out[1]) * s.feedback));
       m.out[1] = m.out[0], m.out[0] = y;
       // FM: the modulator turns the carrier's phase by up to four cycles.
-      float sum = additive ? y + Output(opl, c, attenuation[1], step[1], 0)
-                           : Output(opl, c, attenuation[1], step[1], int(y * 4096));
-      out[2 * i] += sum * gain;
-      out[2 * i + 1] += sum * gain;
+      sum += s.additive ? y + Output(opl, c, s.attenuation[1], s.step[1], 0)
+                        : Output(opl, c, s.attenuation[1], s.step[1], int(y * 4096));
     }
+    out[2 * i] += sum * gain;
+    out[2 * i + 1] += sum * gain;
   }
 }
 
