@@ -82,7 +82,7 @@ struct ReferenceCase {
   const char *name;
   MwInstrument instrument;
   const char *rows;
-  int pitchRow;  // a row whose pitch is compared, -1 = none
+  int pitchRow;  // the first of two rows whose pitch is compared, -1 = none
   int channels = 1, masterVolume = 48;
 };
 
@@ -180,10 +180,12 @@ TEST(Adlib, PlaysInTheMiddle) {
   ASSERT_EQ(SongRender(s, out.data(), kRow), kRow);
   SongFree(s);
   double peak = 0;
+  size_t apart = 0;
   for (size_t i = 0; i < kRow; i++) {
-    EXPECT_EQ(out[2 * i], out[2 * i + 1]) << i;
+    apart += out[2 * i] != out[2 * i + 1];
     peak = std::fmax(peak, out[2 * i]);
   }
+  EXPECT_EQ(apart, 0u) << "frames where left and right differ";
   EXPECT_GT(peak, 0.1);
 }
 
