@@ -114,6 +114,7 @@ TEST(Adlib, MatchesTheReferencePlayer) {
       {"the chip's tremolo and vibrato", Adlib(lfo), "C-6 01", 1},
       {"a retrigger leaves the envelope running", Adlib(ringing),
        "C-4 01 .. Q01\n--- .. .. Q01\n--- .. .. Q01\n--- .. .. Q01", -1},
+      {"V20 halves the global volume", Adlib(kSine), "C-4 01\n\n\n\n--- .. .. V20\n\n\n\n^^^", -1},
       {"the level beside a sampled channel at master volume 96", Adlib(fm),
        "C-4 01\n\n\n\n|C-5 02 20\n\n\n\n^^^", -1, 2, 96},
   };
