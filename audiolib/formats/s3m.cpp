@@ -122,11 +122,12 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &m) {
     m.instruments.push_back(SampleInstrument(uint16_t(i)));
   }
   // Channels A1..A9 play the AdLib instruments on the OPL2's melody channels.
-  for (const Sample &s : m.samples)
-    if (s.isAdlib && m.adlibChannel.empty())
-      for (int ch = 0; ch < channels; ch++)
-        m.adlibChannel.push_back(
-            data[0x40 + ch] >= 16 && data[0x40 + ch] <= 24 ? data[0x40 + ch] - 15 : 0);
+  bool adlib = false;
+  for (const Sample &s : m.samples) adlib = adlib || s.isAdlib;
+  for (int ch = 0; adlib && ch < channels; ch++) {
+    unsigned setting = data[0x40 + ch];
+    m.adlibChannel.push_back(uint8_t(setting >= 16 && setting <= 24 ? setting - 15 : 0));
+  }
   m.patterns.resize(patterns);
   for (unsigned i = 0; i < patterns; i++) {
     size_t at = size_t(r.U16(patList + 2 * i)) * 16;
