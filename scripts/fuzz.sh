@@ -15,7 +15,7 @@ cmake --build "$out" -j "$(nproc)" --target fuzzers mkfixtures
 # Seeds: the fixture modules, and small sound files of several sample formats.
 seeds="$out/seeds"
 rm -rf "$seeds" && mkdir -p "$seeds"
-"$out/tools/modwrite/mkfixtures" "$seeds" >/dev/null
+"$out/tools/modwrite/mkfixtures" --seeds "$seeds" >/dev/null
 for spec in "-b 8 -e unsigned" "-b 16" "-b 24" "-b 32 -e floating-point"; do
   # shellcheck disable=SC2086
   sox -n -r 8000 $spec -c 2 "$seeds/tone${spec// /}.wav" synth 0.01 sine 440

@@ -7,9 +7,10 @@
 
 enum { S3M_ROWS = 64, S3M_CHANNELS = 32 };
 
-// Reads one sample header and its PCM data; AdLib and packed samples stay
-// silent, and data cut short by the end of the file keeps the frames it
-// holds. False when the header lies outside the file.
+// Reads one sample header and its PCM data, or an AdLib instrument's
+// registers; packed samples stay silent, and data cut short by the end of
+// the file keeps the frames it holds. False when the header lies outside
+// the file.
 static bool ReadSample(Reader &r, size_t at, bool unsignedData, Sample &s) {
   if (!r.Has(at, 0x50)) return false;
   s.hasPanning = false;
@@ -18,6 +19,8 @@ static bool ReadSample(Reader &r, size_t at, bool unsignedData, Sample &s) {
   s.rate = rate ? (rate > 0xFFFFF ? 0xFFFFF : rate) : 8363;
   if (r.U8(at) != 1 || r.U8(at + 0x1E) != 0) {
     SetSampleFrames(s, {}, 0, 0, false);
+    s.isAdlib = r.U8(at) == 2;  // a melody instrument; the drums (3..7) stay silent
+    if (s.isAdlib) memcpy(s.adlib, r.data + at + 0x10, sizeof s.adlib);
     return true;
   }
   size_t data = (size_t(r.U8(at + 0x0D)) << 16 | r.U16(at + 0x0E)) * 16;
@@ -104,7 +107,8 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &m) {
   bool panTable = data[0x35] == 252 && r.Has(panList, S3M_CHANNELS);
   for (int ch = 0; ch < channels; ch++) {
     unsigned setting = data[0x40 + ch];
-    // Channels 0-7 are left, 8-15 right; AdLib channels and disabled ones stay silent.
+    // Channels 0-7 are left, 8-15 right; disabled ones stay silent, and AdLib
+    // ones play no samples.
     int pan = (setting & 127) < 8 ? 3 * 17 : 12 * 17;
     if (panTable && (data[panList + ch] & 0x20)) pan = (data[panList + ch] & 15) * 17;
     m.channelPanning.push_back(uint8_t(m.stereo ? pan : 128));
@@ -116,6 +120,13 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &m) {
     if (!ReadSample(r, size_t(r.U16(insList + 2 * i)) * 16, format == 2, s)) return false;
     m.samples.push_back(std::move(s));
     m.instruments.push_back(SampleInstrument(uint16_t(i)));
+  }
+  // Channels A1..A9 play the AdLib instruments on the OPL2's melody channels.
+  bool adlib = false;
+  for (const Sample &s : m.samples) adlib = adlib || s.isAdlib;
+  for (int ch = 0; adlib && ch < channels; ch++) {
+    unsigned setting = data[0x40 + ch];
+    m.adlibChannel.push_back(uint8_t(setting >= 16 && setting <= 24 ? setting - 15 : 0));
   }
   m.patterns.resize(patterns);
   for (unsigned i = 0; i < patterns; i++) {

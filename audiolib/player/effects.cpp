@@ -167,7 +167,8 @@ static void SetVibrato(Channel &c, int param, int depthUnit) {
 }
 
 static void Retrigger(Channel &c) {
-  c.trigger = c.sample != nullptr;
+  // ST3 retriggers no AdLib note: its envelope goes on as it was.
+  c.trigger = c.sample && !c.sample->isAdlib;
   c.startFrame = 0;
 }
 
@@ -662,7 +663,8 @@ static void ExtendedTick(Player &p, Channel &c, int x, int y) {
     case 12:
       if (p.tick != y) break;
       c.volume = c.outVolume = 0, c.quickVolume = true;
-      if (p.module->tracker == IT) c.sample = nullptr;  // IT's SCx ends the note as ^^^ does
+      // IT's SCx ends the note as ^^^ does; ST3's keys an AdLib note off too.
+      if (p.module->tracker == IT || (c.sample && c.sample->isAdlib)) c.sample = nullptr;
       break;
     case 13:
       if (p.tick == c.delayTick) {

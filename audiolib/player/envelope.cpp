@@ -86,8 +86,7 @@ void FinishTick(Player &p, Channel &c) {
   // FT2's tremor mutes the heard volume, which stays muted after the effect
   // until the volume is set again; the others mute only while it runs.
   if (m.tracker == FT2 && c.volume != c.tremorVolume) c.tremorMuted = false;
-  int volume = c.tremorMuted && (m.tracker == FT2 || c.cell.effect == FX_TREMOR) ? 0 : c.outVolume;
-  if (c.muted) volume = 0;
+  int volume = c.muted ? 0 : HeardVolume(m, c);
   c.gain = float(volume * envVolume) * float(c.fade) * float(p.globalVolume * c.channelVolume) *
            c.noteScale * (1.0f / (64.0f * 64.0f * 32768.0f * 64.0f)) / float(m.globalMax);
   int panning = c.panning + c.notePanOffset + c.panOffset;

@@ -10,3 +10,7 @@ float MixGain(const Module &m);
 // the tracker's panning law; surround plays centred with the right side in
 // opposite phase.
 void PanGains(const Module &m, float gain, int panning, bool surround, float &left, float &right);
+
+// ST3's AdLib output: a full-scale operator reaches this on both sides,
+// whatever the master volume and stereo setting; the global volume scales it.
+const float kAdlibGain = 0.1409f;

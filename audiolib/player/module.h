@@ -44,6 +44,10 @@ struct Sample {
   uint8_t globalVolume = 64;  // IT sample volume 0..64
   AutoVibrato vibrato;        // IT keeps it per sample
   int32_t released = -1;      // IT sustain loop: index of the sample played after key off
+  // S3M AdLib instrument: the OPL2 registers 0x20, 0x40, 0x60, 0x80 and 0xE0 of
+  // the modulator and the carrier in turn, then 0xC0; it keeps no frames.
+  uint8_t adlib[12] = {};
+  bool isAdlib = false;
 };
 
 struct Instrument {
@@ -159,6 +163,7 @@ struct Module {
   std::vector<uint8_t> channelVolume;    // initial channel volume 0..64; empty = all 64
   std::vector<uint8_t> channelMuted;     // 1 = disabled in the file: silent; empty = none
   std::vector<uint8_t> channelSurround;  // IT: 1 = starts in surround; empty = none
+  std::vector<uint8_t> adlibChannel;     // S3M: AdLib melody channel 1..9, 0 = none; empty = none
   Macro sfx[16];                         // IT: the macros SF0..SFF select for Z00..Z7F
   Macro zxx[128];                        // IT: the fixed macros of Z80..ZFF
 };

@@ -174,3 +174,12 @@ void MidiMacro(const Player &p, Channel &c, int param);
 
 // Envelopes, fade-out and auto-vibrato (envelope.cpp).
 void FinishTick(Player &p, Channel &c);
+// The volume heard this tick, 0..64: a tremor may mute it (FT2 until the volume changes).
+inline int HeardVolume(const Module &m, const Channel &c) {
+  return c.tremorMuted && (m.tracker == FT2 || c.cell.effect == FX_TREMOR) ? 0 : c.outVolume;
+}
+
+// ST3's AdLib channels (adlib.cpp).
+struct Opl;
+// Writes what channel `c` plays this tick to OPL2 melody channel `voice` 0..8, as ST3 does.
+void UpdateAdlib(Opl &opl, const Module &m, const Channel &c, int voice);

@@ -7,6 +7,7 @@
 
 #include "player/level.h"
 #include "player/mixer.h"
+#include "player/opl.h"
 #include "player/sequencer.h"
 
 struct Song {
@@ -22,6 +23,7 @@ struct Song {
   size_t tickLeft = 0;      // frames left in the current tick
   double tickFraction = 0;  // carried part of a frame, so long runs keep time
   double length = -1;       // seconds, -1 = not measured yet
+  Opl opl;                  // S3M AdLib channels; played only when the module has them
 };
 
 enum { MIN_RATE = 1000, MAX_RATE = 192000 };
@@ -98,6 +100,9 @@ static bool NextTick(Song &s) {
   // IT's mixer plays whole frames per tick and drops the rest.
   if (s.module.tracker == IT) s.tickFraction = 0;
   for (size_t i = 0; i < s.player.used; i++) UpdateVoice(s, i);
+  for (size_t i = 0; i < s.module.adlibChannel.size(); i++)
+    if (s.module.adlibChannel[i])
+      UpdateAdlib(s.opl, s.module, s.player.channels[i], s.module.adlibChannel[i] - 1);
   // Voices start only here: those past the last one sounding wait for a
   // tick. Channels past those used have neither voices nor ghosts.
   for (s.sounding = s.player.channels.size() + s.player.used;
@@ -126,6 +131,8 @@ size_t SongRender(Song *s, float *out, size_t frames) {
     if (n > MIX_BLOCK) n = MIX_BLOCK;
     float *at = out + 2 * done;
     MixVoices(s->voices.data(), s->sounding, at, n, linear, s->scratch);
+    if (!s->module.adlibChannel.empty())
+      OplRender(s->opl, at, n, kAdlibGain * float(s->player.globalVolume) / 64);
     if (s->flags & SONG_SURROUND) Surround(at, n);
     s->tickLeft -= n;
     done += n;
@@ -166,6 +173,7 @@ Song *SongLoad(const uint8_t *data, size_t size, unsigned rate, unsigned flags) 
   s->gain = MixGain(s->module);
   ResetPlayer(s->player, s->module, flags & SONG_LOOP);
   s->voices.assign(s->player.channels.size() * 2, Voice{});
+  if (!s->module.adlibChannel.empty()) OplReset(s->opl, rate);
   if (flags & SONG_PRESCAN) s->length = MeasureLength(*s);
   return s;
 }
@@ -176,6 +184,7 @@ void SongRestart(Song *s) {
   if (!s) return;
   ResetPlayer(s->player, s->module, s->flags & SONG_LOOP);
   s->voices.assign(s->voices.size(), Voice{});
+  if (!s->module.adlibChannel.empty()) OplReset(s->opl, s->rate);
   s->tickLeft = 0;
   s->tickFraction = 0;
 }

@@ -131,15 +131,40 @@ static MwModule FilteredIt() {
   return m;
 }
 
+// Two AdLib channels beside a sampled one: FM and additive instruments,
+// feedback, the waves, slides, retriggers and cuts.
+static MwModule AdlibS3m() {
+  MwModule m = ScreamS3m();
+  m.name = "fixture adlib";
+  m.channels = 3;
+  m.adlibChannels = 2;
+  MwInstrument fm, additive;
+  fm.adlib = {0x21, 0x31, 0x10, 0x00, 0xF2, 0xF4, 0x25, 0x35, 1, 0, 0x0C, 0};
+  additive.adlib = {0xE2, 0x01, 0x08, 0x84, 0xA3, 0xF5, 0x44, 0x2F, 2, 3, 0x07, 0};
+  additive.samples.push_back(MwSample{});
+  additive.samples[0].volume = 48, additive.samples[0].rate = 12000;
+  m.instruments = {fm, additive, m.instruments[0]};
+  m.patterns = {ParsePattern(3,
+                             "C-4 01 .. Q02|E-3 02 30 ...|C-4 03 .. ...\n"
+                             "--- .. .. G08|--- .. .. H46|--- .. .. SC3\n"
+                             "G-4 01 .. G04|^^^ .. .. ...|E-4 03 .. ...\n"
+                             "--- .. .. E10|C-5 02 .. SD2|--- .. .. ...\n")};
+  m.orders = {0};
+  return m;
+}
+
+// mkfixtures [--seeds] OUTDIR: the benchmark's fixtures; with --seeds also
+// the fuzz seeds that play more than samples.
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: mkfixtures OUTDIR\n");
+  bool seeds = argc == 3 && std::string(argv[1]) == "--seeds";
+  if (argc != 2 && !seeds) {
+    fprintf(stderr, "usage: mkfixtures [--seeds] OUTDIR\n");
     return 2;
   }
-  std::string dir = argv[1];
+  std::string dir = argv[argc - 1];
   MwModule xm = EnvelopeXm(), four = Mod(4, "M.K."), eight = Mod(8, "8CHN"), fifteen = Mod(4, "");
-  MwModule s3m = ScreamS3m(), it = ImpulseIt(), filters = FilteredIt();
-  for (const MwModule *m : {&xm, &four, &eight, &fifteen, &s3m, &it, &filters})
+  MwModule s3m = ScreamS3m(), it = ImpulseIt(), filters = FilteredIt(), adlib = AdlibS3m();
+  for (const MwModule *m : {&xm, &four, &eight, &fifteen, &s3m, &it, &filters, &adlib})
     for (const MwPattern &p : m->patterns)
       if (p.cells.empty()) {
         fprintf(stderr, "mkfixtures: a fixture pattern does not parse\n");
@@ -150,6 +175,7 @@ int main(int argc, char **argv) {
       Save(dir + "/eight.mod", WriteMod(eight)) && Save(dir + "/fifteen.mod", WriteMod(fifteen)) &&
       Save(dir + "/effects.s3m", WriteS3m(s3m)) && Save(dir + "/instruments.it", WriteIt(it)) &&
       Save(dir + "/filters.it", WriteIt(filters));
-  if (!ok) fprintf(stderr, "mkfixtures: cannot write to %s\n", argv[1]);
+  if (ok && seeds) ok = Save(dir + "/adlib.s3m", WriteS3m(adlib));
+  if (!ok) fprintf(stderr, "mkfixtures: cannot write to %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

@@ -70,6 +70,11 @@ struct MwInstrument {
   int randomVolume = 0, randomPanning = 0;  // IT only: 0..100 % and 0..64 per note
   int filterCutoff = -1, filterResonance = -1;  // IT only: the note's filter 0..127, -1 = none
   bool filterEnvelope = false;  // IT only: the pitch envelope drives the filter's cutoff
+  // S3M only: an AdLib melody instrument's 12 register bytes, in the file's
+  // order (modulator and carrier of 0x20, 0x40, 0x60, 0x80, 0xE0, then 0xC0
+  // and one unused); empty = a sample. Its first sample, if any, gives only
+  // the volume and C2SPD.
+  std::vector<uint8_t> adlib;
 };
 
 struct MwCell {
@@ -96,6 +101,7 @@ struct MwModule {
   bool fastSlides = false;         // S3M: ST3.00 volume slides
   int masterVolume = 48;           // S3M master volume 16..127, IT mixing volume 0..128
   bool mono = false;               // S3M: the mono flag
+  int adlibChannels = 0;           // S3M: the first channels are AdLib melody channels 1..9
   bool instrumentMode = true;      // IT: instruments, else cells name samples
   bool oldEffects = false, compatibleGxx = false;  // IT flags
   std::vector<int> channelVolume;                  // IT 0..64 per channel; empty = all 64

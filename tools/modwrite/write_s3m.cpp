@@ -36,8 +36,22 @@ static void PutPattern(Bytes &b, const MwPattern &p) {
   b[start] = uint8_t(length), b[start + 1] = uint8_t(length >> 8);
 }
 
-static void PutSampleHeader(Bytes &b, const MwSample *s) {
+// A sample's header, or an AdLib instrument's: its registers where the
+// sample's data pointer, length and loop lie.
+static void PutSampleHeader(Bytes &b, const MwSample *s, const std::vector<uint8_t> &adlib) {
   size_t start = b.size();
+  if (!adlib.empty()) {
+    Put8(b, 2);
+    b.resize(start + 0x10, 0);
+    for (size_t i = 0; i < 12; i++) Put8(b, i < adlib.size() ? adlib[i] : 0);
+    Put8(b, s ? s->volume : 64);
+    b.resize(start + 0x20, 0);
+    Put32(b, s ? C4Rate(*s) : 8363);
+    b.resize(start + 0x30, 0);
+    PutText(b, s ? s->name : "", 28);
+    PutText(b, "SCRI", 4);
+    return;
+  }
   Put8(b, s ? 1 : 0);
   b.resize(start + 0x0D, 0);
   Put8(b, 0), Put16(b, 0);  // data parapointer, patched later
@@ -71,8 +85,9 @@ std::vector<uint8_t> WriteS3m(const MwModule &m) {
   Put8(b, (m.mono ? 0 : 0x80) | (m.masterVolume & 127));
   Put8(b, 0), Put8(b, 252);
   b.resize(0x40, 0);
-  // Channels alternate left and right, as ST3 sets them up.
-  for (int ch = 0; ch < 32; ch++) Put8(b, ch < m.channels ? (ch & 1 ? 8 : 0) + ch / 2 : 255);
+  // Channels alternate left and right, as ST3 sets them up, after the AdLib ones.
+  for (int ch = 0; ch < 32; ch++)
+    Put8(b, ch < m.adlibChannels ? 16 + ch : ch < m.channels ? (ch & 1 ? 8 : 0) + ch / 2 : 255);
   for (size_t i = 0; i < orders; i++) Put8(b, i < m.orders.size() ? m.orders[i] : 255);
   size_t pointers = b.size();
   b.resize(b.size() + 2 * (m.instruments.size() + m.patterns.size()), 0);
@@ -83,7 +98,7 @@ std::vector<uint8_t> WriteS3m(const MwModule &m) {
     PatchParapointer(b, pointers + 2 * i, b.size());
     headers.push_back(b.size());
     const MwInstrument &ins = m.instruments[i];
-    PutSampleHeader(b, ins.samples.empty() ? nullptr : &ins.samples[0]);
+    PutSampleHeader(b, ins.samples.empty() ? nullptr : &ins.samples[0], ins.adlib);
   }
   for (size_t i = 0; i < m.patterns.size(); i++) {
     Align16(b);
@@ -91,7 +106,7 @@ std::vector<uint8_t> WriteS3m(const MwModule &m) {
     PutPattern(b, m.patterns[i]);
   }
   for (size_t i = 0; i < m.instruments.size(); i++) {
-    if (m.instruments[i].samples.empty()) continue;
+    if (m.instruments[i].samples.empty() || !m.instruments[i].adlib.empty()) continue;
     const MwSample &s = m.instruments[i].samples[0];
     Align16(b);
     size_t paragraph = b.size() >> 4;

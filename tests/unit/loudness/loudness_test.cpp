@@ -15,7 +15,7 @@
 
 #include "audiolib/song.h"
 #include "modwrite.h"
-#include "tests/capture/wav_reader.h"
+#include "tests/unit/song/reference.h"
 
 namespace {
 
@@ -139,27 +139,12 @@ std::string TestFile(const std::string &suffix) {
 // openmpt123 at its default settings, at our rate, as 16-bit samples: those
 // at full scale are the ones it clipped.
 bool Reference(const std::vector<uint8_t> &bytes, const std::string &format, Level &level) {
-  const std::string in = TestFile("." + format), out = TestFile(".wav");
-  FILE *f = fopen(in.c_str(), "wb");
-  if (!f) return false;
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-  char command[1024];
-  snprintf(command, sizeof command,
-           "openmpt123 --batch --quiet --samplerate %u --no-float --end-time %g --force "
-           "-o '%s' '%s' >/dev/null 2>&1",
-           kRate, kSeconds, out.c_str(), in.c_str());
-  if (system(command) != 0) return false;
-  WavReader wav;
-  if (!OpenWav(out, wav) || wav.channels != 2) return false;
   std::vector<int16_t> pcm;
-  ReadFrames(wav, pcm, wav.frames);
+  if (!ReferenceRender(bytes, TestFile(""), format, kRate, kSeconds, "", pcm)) return false;
   std::vector<float> samples(pcm.size());
   for (size_t i = 0; i < pcm.size(); i++)
     samples[i] = pcm[i] <= -32767 || pcm[i] == 32767 ? 1 : pcm[i] / 32768.0f;
   level = Measure(samples.data(), samples.size());
-  remove(in.c_str());
-  remove(out.c_str());
   return true;
 }
 
@@ -168,7 +153,7 @@ double Db(double rms) { return 20 * std::log10(rms); }
 class Loudness : public testing::TestWithParam<LevelCase> {};
 
 TEST_P(Loudness, MatchesTheReferencePlayer) {
-  ASSERT_EQ(system("command -v openmpt123 >/dev/null 2>&1"), 0)
+  ASSERT_TRUE(HaveReference())
       << "openmpt123 is missing: it is a declared test dependency (scripts/packages.txt)";
   const LevelCase &c = GetParam();
   const std::vector<uint8_t> bytes = Fixture(c);
