@@ -13,14 +13,14 @@
 #   NATIVE_BUILD  holds tools/modrender/modrender and tools/modwrite/mkfixtures
 #   WIN32_BUILD   holds carried/bass.dll (size line skipped without it)
 #   SECONDS       audio rendered per file (default 300)
-#   RUNS          runs per player and file, in turns; the least counts (default 7)
+#   RUNS          runs per player and file, in turns; the least counts (default 11)
 # DRVCAP_REAL_MODULES points at another folder of real modules.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 native=$1
 win32=${2:-}
 seconds=${3:-300}
-runs=${4:-7}
+runs=${4:-11}
 real=${DRVCAP_REAL_MODULES:-${DRVCAP_BUILD:-$top/build}/real-modules}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
