@@ -158,13 +158,19 @@ TEST(Effects, RetriggerOnTickZero) {
   }
 }
 
-// Sample offset, on a sample whose second half is quieter.
-TEST(Effects, SampleOffsetStartsLater) {
-  MwModule m = OnePattern("C-4 01 .. 902");
+// The song's sample made one-shot, 1024 frames whose second half sounds at
+// a quarter of the first's level.
+static void QuieterSecondHalf(MwModule &m) {
   std::vector<int16_t> data = SquareWave(32, 512, 24000), quiet = SquareWave(32, 512, 6000);
   data.insert(data.end(), quiet.begin(), quiet.end());
   m.instruments[0].samples[0].data = data;
   m.instruments[0].samples[0].loopLength = 0;
+}
+
+// Sample offset, on a sample whose second half is quieter.
+TEST(Effects, SampleOffsetStartsLater) {
+  MwModule m = OnePattern("C-4 01 .. 902");
+  QuieterSecondHalf(m);
   Render offset = RenderBytes(WriteXm(m), 0.1);
   m.patterns[0].At(0, 0).effect = 0;
   Render plain = RenderBytes(WriteXm(m), 0.1);
@@ -180,10 +186,7 @@ TEST(Effects, SampleOffsetStartsLater) {
 // not remembered, so a later 900 starts at the beginning.
 TEST(Effects, OffsetBesideTonePortamentoIsForgotten) {
   MwModule m = OnePattern("C-4 01\nC-4 01 F1 902\nC-4 01 .. 900");
-  std::vector<int16_t> data = SquareWave(32, 512, 24000), quiet = SquareWave(32, 512, 6000);
-  data.insert(data.end(), quiet.begin(), quiet.end());
-  m.instruments[0].samples[0].data = data;
-  m.instruments[0].samples[0].loopLength = 0;
+  QuieterSecondHalf(m);
   Render r = RenderBytes(WriteXm(m), 0.5);
   EXPECT_NEAR(Level(r, 12 * kTick, 12 * kTick + 500) / Level(r, 0, 500), 1, 0.01);
 }
