@@ -93,8 +93,8 @@ void Trigger(Player &p, Channel &c, int note) {
     // IT ignores an offset past the end; with old effects it plays from there.
     if (m.tracker == IT && !m.oldEffects && c.startFrame >= s.end) c.startFrame = 0;
   } else if (m.tracker == ST3 && !cell.instrument) {
-    c.startFrame =
-        c.lastStart;  // ST3: a note without an instrument starts where the last offset did
+    // ST3: a note without an instrument starts where the last offset did.
+    c.startFrame = c.lastStart;
   }
   c.lastStart = c.startFrame;
   if (!(c.vibWave & 4)) c.vibPos = 0;
