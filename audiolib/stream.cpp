@@ -1,86 +1,89 @@
-// Streams keep the file's sample bytes as they are and convert frame by
-// frame while rendering.
+// A stream keeps its file and decodes a block at a time as it renders; at
+// the end of a looping stream the decoder starts over, so the frame after
+// the last is the first.
 #include "stream.h"
 
-#include <cmath>
-#include <cstring>
 #include <vector>
 
 struct Stream {
-  PcmLayout layout;            // data points into `bytes`
-  std::vector<uint8_t> bytes;  // the file's sample frames, nothing else
-  size_t position = 0;         // next frame
+  std::vector<uint8_t> file;  // the decoder reads from here
+  StreamDecoder decoder;
+  std::vector<float> block;  // decoded frames, decoder.channels samples each
+  size_t at = 0, have = 0;   // next frame of the block, and frames in it
   bool loop = false;
 };
 
 namespace {
 
-float ReadSample(const uint8_t *p, const PcmLayout &l) {
-  if (l.encoding == PcmLayout::kFloat) {
-    double x;
-    if (l.bytes == 4) {
-      float f;
-      memcpy(&f, p, 4);
-      x = f;
-    } else {
-      memcpy(&x, p, 8);
-    }
-    return std::isfinite(x) ? float(x) : 0.0f;
-  }
-  // Gather the sample left-justified in 32 bits, so every width scales alike.
-  uint32_t v = 0;
-  for (unsigned i = 0; i < l.bytes; ++i)
-    v |= uint32_t(p[l.bigEndian ? i : l.bytes - 1 - i]) << (24 - 8 * i);
-  if (l.encoding == PcmLayout::kUnsigned) v ^= 0x80000000u;
-  return float(int32_t(v)) * (1.0f / 2147483648.0f);
-}
+constexpr size_t kBlock = 1024;  // frames decoded at a time
+
+const OpenDecoder kDecoders[] = {OpenPcmDecoder};
 
 // Mono plays on both sides; more channels alternate left and right and each
 // side is the mean of its channels, so nothing can exceed full scale.
-void ReadFrame(const uint8_t *p, const PcmLayout &l, float *out) {
-  if (l.channels == 1) {
-    out[0] = out[1] = ReadSample(p, l);
+void MixDown(const float *in, unsigned channels, float *out) {
+  if (channels == 1) {
+    out[0] = out[1] = in[0];
     return;
   }
   float sum[2] = {0, 0};
-  for (unsigned c = 0; c < l.channels; ++c) sum[c & 1] += ReadSample(p + c * l.bytes, l);
-  out[0] = sum[0] / float((l.channels + 1) / 2);
-  out[1] = sum[1] / float(l.channels / 2);
+  for (unsigned c = 0; c < channels; ++c) sum[c & 1] += in[c];
+  out[0] = sum[0] / float((channels + 1) / 2);
+  out[1] = sum[1] / float(channels / 2);
+}
+
+// Refills the block; false at the end of the stream.
+bool Fill(Stream &s) {
+  s.at = 0;
+  s.have = s.decoder.decode(s.decoder.state, s.block.data(), kBlock);
+  return s.have > 0;
 }
 
 }  // namespace
 
 Stream *StreamLoad(const uint8_t *file, size_t size, unsigned flags) {
-  PcmLayout layout;
-  if (!ParseWav(file, size, layout) && !ParseAiff(file, size, layout)) return nullptr;
   Stream *s = new Stream;
-  s->layout = layout;
-  s->bytes.assign(layout.data, layout.data + layout.frames * layout.channels * layout.bytes);
-  s->layout.data = s->bytes.data();
-  s->loop = flags & STREAM_LOOP;
-  return s;
+  s->file.assign(file, file + size);
+  for (OpenDecoder open : kDecoders)
+    if (open(s->file.data(), s->file.size(), s->decoder)) {
+      s->block.resize(kBlock * s->decoder.channels);
+      s->loop = flags & STREAM_LOOP;
+      return s;
+    }
+  delete s;
+  return nullptr;
 }
 
-void StreamFree(Stream *stream) { delete stream; }
+void StreamFree(Stream *stream) {
+  stream->decoder.release(stream->decoder.state);
+  delete stream;
+}
 
 size_t StreamRender(Stream *s, float *out, size_t frames) {
-  const PcmLayout &l = s->layout;
-  const size_t stride = l.channels * l.bytes;
+  const unsigned channels = s->decoder.channels;
   size_t done = 0;
   while (done < frames) {
-    if (s->position == l.frames) {
-      if (!s->loop || l.frames == 0) break;
-      s->position = 0;
+    if (s->at == s->have && !Fill(*s)) {
+      // A looping stream starts over; one that gives nothing even then has nothing to loop.
+      if (!s->loop) break;
+      StreamRestart(s);
+      if (!Fill(*s)) break;
     }
-    ReadFrame(l.data + s->position * stride, l, out + 2 * done);
-    ++s->position;
+    MixDown(s->block.data() + s->at * channels, channels, out + 2 * done);
+    ++s->at;
     ++done;
   }
   return done;
 }
 
-void StreamRestart(Stream *stream) { stream->position = 0; }
-double StreamRate(const Stream *stream) { return stream->layout.rate; }
-double StreamLength(const Stream *stream) { return stream->layout.frames / stream->layout.rate; }
-const char *StreamFormat(const Stream *stream) { return stream->layout.format; }
-int StreamChannels(const Stream *stream) { return int(stream->layout.channels); }
+void StreamRestart(Stream *stream) {
+  stream->decoder.rewind(stream->decoder.state);
+  stream->at = stream->have = 0;
+}
+
+double StreamRate(const Stream *stream) { return stream->decoder.rate; }
+double StreamLength(const Stream *stream) {
+  return double(stream->decoder.frames) / stream->decoder.rate;
+}
+const char *StreamFormat(const Stream *stream) { return stream->decoder.format; }
+int StreamChannels(const Stream *stream) { return int(stream->decoder.channels); }

@@ -1,5 +1,5 @@
-// Sampled-sound streams: a WAV or AIFF file decoded on the fly from its own
-// sample bytes, so a long file costs its size in memory and no more.
+// Sampled-sound streams: a sound file decoded on the fly as it plays, so a
+// long file costs its size in memory and little more.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -26,12 +26,34 @@ constexpr double kMaxRate = 1000000;
 bool ParseWav(const uint8_t *file, size_t size, PcmLayout &layout);
 bool ParseAiff(const uint8_t *file, size_t size, PcmLayout &layout);
 
+// One format's decoder over a file held in memory: it gives the file's frames
+// in order, `channels` interleaved samples a frame in -1..1, and can start
+// over from the first.
+struct StreamDecoder {
+  void *state = nullptr;
+  unsigned channels = 0;    // 1..kMaxChannels
+  double rate = 0;          // frames per second, > 0
+  uint64_t frames = 0;      // the stream's length, known at open
+  const char *format = "";  // "WAV", "AIFF", ...
+  // Decodes up to `frames` frames into out[channels * frames]; fewer only at
+  // the end (of the stream, or of what a file cut short holds).
+  size_t (*decode)(void *state, float *out, size_t frames) = nullptr;
+  void (*rewind)(void *state) = nullptr;  // back to the first frame
+  void (*release)(void *state) = nullptr;
+};
+
+// A format's opener: true, with `decoder` set up, when `file` is a stream of
+// that format it decodes; the bytes stay in place while the decoder lives.
+typedef bool (*OpenDecoder)(const uint8_t *file, size_t size, StreamDecoder &decoder);
+bool OpenPcmDecoder(const uint8_t *file, size_t size, StreamDecoder &decoder);  // WAV, AIFF
+
 struct Stream;
 
 enum : unsigned { STREAM_LOOP = 0x4 };  // same value as the exported loop flag
 
-// Copies the sample frames of a WAV or AIFF file held in memory. Returns null
-// for anything else (modules included) and for malformed files.
+// Copies a sound file held in memory and opens it with the first decoder
+// that takes it. Returns null for anything else (modules included) and for
+// malformed files.
 Stream *StreamLoad(const uint8_t *file, size_t size, unsigned flags);
 void StreamFree(Stream *stream);
 
