@@ -1,0 +1,92 @@
+// What a cell's note, instrument number and volume column do on its first
+// tick, before its effect.
+#include <cmath>
+
+#include "player/effects.h"
+
+// IT: an instrument number without a new note (alone, beside a key off or a
+// tone portamento) brings back its sample's volume and panning for the
+// playing note; it restarts the envelopes, carried ones too, and the fade-out
+// volume beside a portamento in compatible-Gxx mode, and without one with old
+// effects. A key off and a running fade-out stay as they are.
+static void ItInstrumentAlone(const Module &m, Channel &c, bool porta) {
+  if (!c.sample) return;
+  uint16_t k = c.key ? c.instrument->sampleOf[c.key - 1] : 0xFFFF;
+  ResetVolume(m, c, k < m.samples.size() ? m.samples[k] : *c.sample);
+  if (porta ? !m.linkedPorta : m.oldEffects)
+    c.volumeTick = c.panningTick = c.pitchTick = 0, c.fade = 32768;
+}
+
+// IT without compatible Gxx: a tone portamento with an instrument number
+// whose sample for the note is not the playing one starts that sample, key
+// on, and slides on to it.
+static void ItPortaSample(const Module &m, Channel &c, int key) {
+  const Sample &s = m.samples[c.instrument->sampleOf[key - 1]];
+  if (&s == c.sample || (s.released >= 0 && &m.samples[size_t(s.released)] == c.sample)) return;
+  c.sample = &s;
+  // The pitch heard goes on: linear periods are relative to the sample's rate.
+  if (m.linear) c.period += int(lround(768 * std::log2(double(s.rate) / c.rate)));
+  c.outPeriod = c.period;
+  c.rate = s.rate;
+  c.finetune = s.finetune;
+  c.trigger = true;
+  c.keepFilter = true;  // IT: the sample changes under the filter, which goes on as it was
+  c.startFrame = 0;
+  c.keyOn = true;
+}
+
+void ApplyCell(Player &p, Channel &c) {
+  const Module &m = *p.module;
+  Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
+  if (Scream(m)) RecallScreamParam(m, c, cell);
+  if (p.timingOnly) return RowEffects(p, c);  // a length scan needs no notes
+  // FT2: a delayed note starts as a new note, tone portamento or not.
+  bool porta = HasTonePorta(m, cell) && !(m.tracker == FT2 && c.delayTick >= 0);
+  const Instrument *next = c.instrument;
+  if (cell.instrument)
+    next = cell.instrument <= m.instruments.size() ? &m.instruments[cell.instrument - 1] : nullptr;
+  bool oldKeyOff = m.oldEffects && cell.note == NOTE_OFF;
+  if (m.tracker == IT && porta && !m.linkedPorta && !next)
+    next = c.instrument;  // compatible Gxx: a missing one is ignored
+  // IT keeps the playing instrument beside ===, ^^^ or ~~~ (old effects: not beside ===).
+  if (m.tracker == IT && cell.note >= NOTE_FADE && !oldKeyOff) next = c.instrument;
+  // IT: the playing note meets its new note action while it still has its own instrument.
+  if (m.tracker == IT && cell.note && cell.note < NOTE_FADE && !porta)
+    EndNoteForNew(p, c, cell.note, next);
+  // IT carries envelopes only within one instrument: another starts them afresh.
+  if (m.tracker == IT && next != c.instrument) c.volumeTick = c.panningTick = c.pitchTick = 0;
+  c.instrument = next;
+  if (m.tracker == PROTRACKER && cell.instrument) c.ptStart = 0, c.ptPast = false;
+  if (cell.note == NOTE_OFF) {
+    KeyOff(m, c);
+  } else if (cell.note == NOTE_CUT) {
+    c.sample = nullptr;
+  } else if (cell.note == NOTE_FADE) {
+    c.fading = true;
+  } else if (cell.note && porta && c.sample && c.instrument) {
+    // IT ignores a portamento to a key without a sample.
+    if (m.tracker != IT || c.instrument->sampleOf[cell.note - 1] < m.samples.size()) {
+      if (m.tracker == IT && cell.instrument && m.linkedPorta) ItPortaSample(m, c, cell.note);
+      // Tone portamento aims at the note with the playing sample's tuning.
+      int note = c.instrument->noteOf[cell.note - 1] + c.sample->relativeNote;
+      c.targetPeriod = NotePeriod(m, note, c.finetune, c.rate);
+    }
+  } else if (cell.note && !(porta && m.tracker == FT2)) {
+    Trigger(p, c, cell.note);  // FT2: tone portamento never starts a note, even in silence
+  } else if (!cell.note && m.tracker == FT2 && c.delayTick >= 0 && c.key) {
+    Trigger(p, c, c.key);  // FT2: a note delay on a row without a note plays the last note again
+  } else if (m.tracker == IT && cell.instrument && !porta && !c.sample && c.key && c.instrument) {
+    Trigger(p, c, c.key);  // IT: an instrument number alone plays the ended note again
+  }
+  // FT2: a delayed note restarts the envelopes, instrument number or not.
+  if (m.tracker == FT2 && c.delayTick >= 0 && c.trigger) ResetEnvelopes(c);
+  if (cell.instrument && c.instrument) {
+    if (m.tracker == IT && !c.trigger) ItInstrumentAlone(m, c, porta);
+    else if (cell.note < NOTE_FADE) ResetInstrument(p, c, cell.instrument);
+    // FT2: beside a key off it brings back the volume and panning, but
+    // restarts neither the note nor its envelopes.
+    else if (cell.note == NOTE_OFF && m.tracker == FT2 && c.sample) ResetVolume(m, c, *c.sample);
+  }
+  VolumeColumn(p, c, cell, true);
+  RowEffects(p, c);
+}

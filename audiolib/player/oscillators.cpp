@@ -1,0 +1,67 @@
+// What repeats with a period of its own: vibrato, tremolo, panbrello and
+// tremor.
+#include "player/effects.h"
+
+// FT2 and ProTracker play the "random" wave as a square; ST3 and IT as random.
+static int LfoWave(const Module &m, int wave) { return (wave & 3) == 3 && !Scream(m) ? 2 : wave; }
+
+// `fine`: U; ST3 keeps the depth as written, so U after H (or H after U) plays it in its own units.
+// `first`: IT plays vibrato on a row's first tick too.
+void Vibrato(const Module &m, Channel &c, bool fine, bool first) {
+  // IT without old effects plays vibrato half as deep as the others.
+  int scale = m.tracker == IT && !m.oldEffects ? 256 : 128;
+  int depth = fine && m.tracker == ST3 ? c.vibDepth / 4 : c.vibDepth;
+  if (m.tracker != IT) {
+    c.outPeriod = c.period + Waveform(LfoWave(m, c.vibWave), c.vibPos) * depth / scale;
+    c.vibPos = uint8_t(c.vibPos + c.vibSpeed);
+    return;
+  }
+  // IT moves the position before reading it, except on a row's first tick
+  // with old effects; its square is full, then nothing; and without old
+  // effects the pitch swings up first.
+  if (!(first && m.oldEffects)) c.vibPos = uint8_t(c.vibPos + c.vibSpeed);
+  int v =
+      (c.vibWave & 3) == 2 && (c.vibPos & 0x80) ? 0 : Waveform(c.vibWave, c.vibPos) * depth / scale;
+  c.outPeriod = c.period + (m.oldEffects ? v : -v);
+}
+
+void Tremolo(const Module &m, Channel &c, bool advance) {
+  // FT2 and ProTracker quirk: the ramp-down tremolo takes the half of its
+  // ramp from the vibrato position, and only its direction from its own.
+  bool ramp = (c.tremWave & 3) == 1 && !Scream(m);
+  int v = Waveform(LfoWave(m, c.tremWave),
+                   ramp ? uint8_t((c.tremPos & 0x7F) | (c.vibPos & 0x80)) : c.tremPos);
+  if (ramp && (v < 0) != ((c.tremPos & 0x80) != 0)) v = -v;
+  int scale = Scream(m) ? 128 : 64;
+  c.outVolume = Clamp(c.volume + v * c.tremDepth / scale, 0, 64);
+  if (advance) c.tremPos = uint8_t(c.tremPos + c.tremSpeed);
+}
+
+// IT Yxy: the panning swings by up to depth/32 of the full width each side.
+void Panbrello(Channel &c) {
+  // The random wave holds each value for `speed` ticks.
+  bool random = (c.panWave & 3) == 3;
+  if (!random || c.panHoldTicks == 0)
+    c.panHeld = Waveform(c.panWave, c.panPos), c.panHoldTicks = c.panSpeed;
+  if (random) c.panHoldTicks--;
+  c.panOffset = c.panHeld * c.panDepth / 32;
+  c.panPos = uint8_t(c.panPos + c.panSpeed);
+}
+
+void SetVibrato(Channel &c, int param, int depthUnit) {
+  if (param >> 4) c.vibSpeed = uint8_t((param >> 4) * 4);
+  if (param & 15) c.vibDepth = uint8_t((param & 15) * depthUnit);
+}
+
+// Ixy: on for x+1 ticks, off for y+1, round and round.
+void Tremor(const Module &m, Channel &c) {
+  int on = c.tremor >> 4, off = c.tremor & 15;
+  // IT without old effects reads 0 as 1; the others add one to both.
+  if (m.tracker == IT && !m.oldEffects) on += !on, off += !off;
+  else on++, off++;
+  // FT2 mutes from the step it leaves, so a fresh tremor starts on.
+  if (m.tracker == FT2)
+    c.tremorMuted = c.tremorPos >= on, c.tremorVolume = uint8_t(c.volume), c.quickVolume = true;
+  c.tremorPos = uint8_t((c.tremorPos + 1) % (on + off));
+  if (m.tracker != FT2) c.tremorMuted = c.tremorPos >= on;
+}

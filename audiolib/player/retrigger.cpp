@@ -1,0 +1,37 @@
+// Retriggers: E9x, Rxy and Qxy start the playing note again.
+#include "player/effects.h"
+
+void Retrigger(Channel &c) {
+  // ST3 retriggers no AdLib note: its envelope goes on as it was.
+  c.trigger = c.sample && !c.sample->isAdlib;
+  c.startFrame = 0;
+}
+
+// E9x: FT2 restarts the envelopes with the note; Rxy does not.
+void RetriggerNote(const Module &m, Channel &c) {
+  Retrigger(c);
+  if (m.tracker == FT2 && c.trigger) ResetEnvelopes(c);
+}
+
+void MultiRetrig(const Module &m, Channel &c) {
+  if (!c.retrigSpeed) return;
+  if (m.tracker != ST3) {
+    if (++c.retrigCount < c.retrigSpeed) return;
+    c.retrigCount = 0;
+  } else if (c.retrigCount == 0 || --c.retrigCount > 0) {
+    // ST3 counts down across rows: an empty count loads the speed, and the
+    // note retriggers when it reaches zero.
+    if (c.retrigCount == 0) c.retrigCount = c.retrigSpeed;
+    return;
+  } else {
+    c.retrigCount = c.retrigSpeed;
+  }
+  static const int8_t add[16] = {0, -1, -2, -4, -8, -16, 0, 0, 0, 1, 2, 4, 8, 16, 0, 0};
+  int v = c.volume + add[c.retrigVolume];
+  if (c.retrigVolume == 6) v = c.volume * 2 / 3;
+  if (c.retrigVolume == 7) v = c.volume / 2;
+  if (c.retrigVolume == 14) v = c.volume * 3 / 2;
+  if (c.retrigVolume == 15) v = c.volume * 2;
+  c.volume = c.outVolume = Clamp(v, 0, 64);
+  Retrigger(c);
+}

@@ -1,0 +1,78 @@
+// Pitch and volume slides, tone portamento and arpeggio: the moves of the
+// period and the volume that several effects share.
+#include "player/effects.h"
+
+static void ClampPeriod(const Player &p, int &period) {
+  // ProTracker stops slides at B-3 and C-1; the others only keep the period
+  // valid, IT's notes below C-1 included.
+  Tracker t = p.module->tracker;
+  period = t == PROTRACKER ? Clamp(period, 113 * 4, 856 * 4)
+                           : Clamp(period, 1, t == IT ? 1 << 24 : 32000);
+}
+
+void SlidePeriod(Player &p, Channel &c, int amount) {
+  c.period += amount;
+  ClampPeriod(p, c.period);
+  c.outPeriod = c.period;
+}
+
+void SlideVolume(Channel &c, int param) {
+  int up = param >> 4, down = param & 15;
+  c.volume = Clamp(up ? c.volume + up : c.volume - down, 0, 64);
+}
+
+// S3M/IT Dxy on `value` for this tick: x up or y down on the later ticks,
+// DxF and DFy once on the first. The caller clamps.
+int ScreamSlide(const Player &p, int value, int param, bool first) {
+  int x = param >> 4, y = param & 15;
+  if (y == 15 && x) return first ? value + x : value;
+  if (x == 15 && y) return first ? value - y : value;
+  if (first && !p.module->fastSlides) return value;
+  if (y == 0) return value + x;
+  if (x == 0) return value - y;
+  return p.module->tracker == ST3 ? value - y
+                                  : value;  // ST3 reads the low nibble first; IT ignores both set
+}
+
+void ScreamVolumeSlide(Player &p, Channel &c, int param, bool first) {
+  c.volume = c.outVolume = Clamp(ScreamSlide(p, c.volume, param, first), 0, 64);
+}
+
+// S3M/IT Exx/Fxx: xx per later tick, EFx fine and EEx extra fine once.
+void ScreamPorta(Player &p, Channel &c, int param, int direction, bool first) {
+  if (param >= 0xF0) {
+    if (first) SlidePeriod(p, c, direction * (param & 15) * 4);
+  } else if (param >= 0xE0) {
+    if (first) SlidePeriod(p, c, direction * (param & 15));
+  } else if (!first) {
+    SlidePeriod(p, c, direction * param * 4);
+  }
+}
+
+void TonePorta(Player &p, Channel &c) {
+  if (!c.targetPeriod) return;
+  if (c.period < c.targetPeriod)
+    c.period = c.period + c.portaSpeed > c.targetPeriod ? c.targetPeriod : c.period + c.portaSpeed;
+  else if (c.period > c.targetPeriod)
+    c.period = c.period - c.portaSpeed < c.targetPeriod ? c.targetPeriod : c.period - c.portaSpeed;
+  c.outPeriod = c.glissando ? GlissandoPeriod(*p.module, c.period, c.finetune, c.rate) : c.period;
+}
+
+// Which of the note (0), x (1) and y (2) the arpeggio plays on this tick.
+static int ArpeggioStep(const Player &p) {
+  if (p.module->tracker != FT2) return p.tick % 3;
+  // FT2 indexes its 16-entry table by the ticks left in the row; past its
+  // end it reads the sine table behind it, whose 0 plays the note, the rest y.
+  int left = p.speed - p.tick;
+  return left < 16 ? left % 3 : left == 16 ? 0 : 2;
+}
+
+// ST3 plays the arpeggio from the note, not from the slid period.
+void Arpeggio(Player &p, Channel &c, int param) {
+  const Module &m = *p.module;
+  bool st3 = m.tracker == ST3;
+  int base = st3 && c.sample ? NotePeriod(m, c.note, c.finetune, c.rate) : c.period;
+  const int semis[3] = {0, param >> 4, param & 15};
+  c.outPeriod = ShiftedPeriod(m, base, semis[ArpeggioStep(p)], c.finetune);
+  if (st3) c.arpeggioLeft = c.outPeriod;
+}
