@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "grammar.h"
@@ -43,10 +44,28 @@ int Effect(const std::string &format, char letter, int xm) {
 struct Kind {
   const char *name;
   Mutation mutate;
-  std::atomic<int> tried{0}, flagged{0}, silent{0};
 };
 
-Kind kKinds[] = {
+// What one kind of change gave.
+struct Tally {
+  std::atomic<int> tried{0}, flagged{0}, silent{0};
+  std::mutex lock;
+  std::vector<Verdict> verdicts;  // of the pairs whose renders differ at all
+};
+
+// The share of verdicts whose envelope or spectrum figure passes each limit.
+void PrintShares(const char *name, const std::vector<Verdict> &v) {
+  printf("  %-36s", name);
+  for (double limit : {0.02, 0.05, 0.1, 0.2}) {
+    int env = 0, spec = 0;
+    for (const Verdict &x : v) env += x.envelope > limit, spec += x.spectrum > limit;
+    printf(" >%.2f: %3.0f%%/%3.0f%%", limit, v.empty() ? 0.0 : 100.0 * env / double(v.size()),
+           v.empty() ? 0.0 : 100.0 * spec / double(v.size()));
+  }
+  printf("\n");
+}
+
+const Kind kKinds[] = {
     {"a note a semitone up",
      [](Rng &r, const std::string &, MwModule &, MwModule &c) {
        auto places = Cells(c, Sounding);
@@ -101,6 +120,8 @@ Kind kKinds[] = {
      }},
 };
 
+constexpr size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
+
 bool Same(const Audio &a, const Audio &b) { return a.samples == b.samples; }
 
 // The playback cases: left (the player) against right (the tracker), each as both sides.
@@ -135,6 +156,9 @@ int Calibrate(const TrackerProfile &t, uint64_t seed, int count, int jobs,
               const std::vector<std::string> &caseDirs, const std::string &) {
   const std::string format = t.format;
   std::atomic<int> next{0}, rampDiffer{0}, rampTried{0};
+  std::mutex rampLock;
+  Tally tallies[kKindCount];
+  std::vector<Verdict> rampVerdicts;
   auto work = [&]() {
     for (int i; (i = next++) < count;) {
       MwModule m = GenerateModule(t, seed + uint64_t(i));
@@ -143,6 +167,10 @@ int Calibrate(const TrackerProfile &t, uint64_t seed, int count, int jobs,
       if (RenderOurs(bytes, plain) && RenderOurs(bytes, ramped, SONG_RAMPS)) {
         rampTried++;
         Verdict v = Compare(plain, ramped);
+        {
+          std::lock_guard<std::mutex> hold(rampLock);
+          rampVerdicts.push_back(v);
+        }
         if (v.differ) {
           rampDiffer++;
           printf("  ramping seed %llu: %s: %s\n", (unsigned long long)(seed + uint64_t(i)),
@@ -150,19 +178,24 @@ int Calibrate(const TrackerProfile &t, uint64_t seed, int count, int jobs,
         }
       }
       Rng r(seed + uint64_t(i) + 77);
-      for (Kind &k : kKinds) {
+      for (size_t n = 0; n < kKindCount; n++) {
+        const Kind &k = kKinds[n];
+        Tally &tally = tallies[n];
         MwModule base = m, changed = m;
         if (!k.mutate(r, format, base, changed)) continue;
         Audio a, b;
         if (!RenderOurs(WriteModule(format, base), a) ||
             !RenderOurs(WriteModule(format, changed), b))
           continue;
-        k.tried++;
+        tally.tried++;
         if (Same(a, b)) {
-          k.silent++;  // the change is not heard at all
+          tally.silent++;  // the change is not heard at all
           continue;
         }
-        if (Compare(a, b).differ) k.flagged++;
+        Verdict v = Compare(a, b);
+        if (v.differ) tally.flagged++;
+        std::lock_guard<std::mutex> hold(tally.lock);
+        tally.verdicts.push_back(v);
       }
     }
   };
@@ -172,11 +205,16 @@ int Calibrate(const TrackerProfile &t, uint64_t seed, int count, int jobs,
   printf("%s %s seeds %llu..%llu\n", format.c_str(), t.id, (unsigned long long)seed,
          (unsigned long long)(seed + uint64_t(count) - 1));
   printf("with and without ramping: %d of %d differ\n", int(rampDiffer), int(rampTried));
-  for (Kind &k : kKinds) {
+  for (size_t n = 0; n < kKindCount; n++) {
+    Tally &k = tallies[n];
     int heard = k.tried - k.silent;
     printf("%-38s flagged %4d of %4d that change the render (%5.1f %%), %d changed nothing\n",
-           k.name, int(k.flagged), heard, heard ? 100.0 * k.flagged / heard : 0.0, int(k.silent));
+           kKinds[n].name, int(k.flagged), heard, heard ? 100.0 * k.flagged / heard : 0.0,
+           int(k.silent));
   }
+  printf("shares of envelope/spectrum figures past each limit:\n");
+  PrintShares("with and without ramping", rampVerdicts);
+  for (size_t n = 0; n < kKindCount; n++) PrintShares(kKinds[n].name, tallies[n].verdicts);
   if (!caseDirs.empty()) Cases(caseDirs);
   return 0;
 }

@@ -28,8 +28,8 @@ struct Verdict {
 // (difftest --calibrate, the README says how).
 struct Limits {
   double levelDb = 1.5;         // overall level difference
-  double envelope = 0.10;       // worst stretch of the level envelopes
-  double spectrum = 0.30;       // worst stretch of the spectra
+  double envelope = 0.05;       // worst stretch of the level envelopes
+  double spectrum = 0.10;       // worst stretch of the spectra
   double lengthSeconds = 0.25;  // difference of where the two last sound
 };
 
