@@ -17,7 +17,8 @@ namespace {
 
 constexpr size_t kBlock = 1024;  // frames decoded at a time
 
-const OpenDecoder kDecoders[] = {OpenPcmDecoder};
+// MP3 last: its detection is the weakest.
+const OpenDecoder kDecoders[] = {OpenPcmDecoder, OpenMp3Decoder};
 
 // Mono plays on both sides; more channels alternate left and right and each
 // side is the mean of its channels, so nothing can exceed full scale.

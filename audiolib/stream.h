@@ -46,6 +46,7 @@ struct StreamDecoder {
 // that format it decodes; the bytes stay in place while the decoder lives.
 typedef bool (*OpenDecoder)(const uint8_t *file, size_t size, StreamDecoder &decoder);
 bool OpenPcmDecoder(const uint8_t *file, size_t size, StreamDecoder &decoder);  // WAV, AIFF
+bool OpenMp3Decoder(const uint8_t *file, size_t size, StreamDecoder &decoder);  // MPEG audio
 
 struct Stream;
 

@@ -21,6 +21,13 @@ for spec in "-b 8 -e unsigned" "-b 16" "-b 24" "-b 32 -e floating-point"; do
   sox -n -r 8000 $spec -c 2 "$seeds/tone${spec// /}.wav" synth 0.01 sine 440
 done
 sox -n -r 11025 -b 16 -c 1 "$seeds/tone.aiff" synth 0.01 sine 440
+# MP3: MPEG-1 with LAME's tag, MPEG-2 without it, MPEG-2.5 mono; and Layer II.
+sox -n -r 44100 -b 16 -c 2 "$seeds/mp3-source.wav" synth 0.05 sine 440
+lame --quiet -b 32 "$seeds/mp3-source.wav" "$seeds/tone.mp3"
+lame --quiet -t --resample 22.05 -b 24 "$seeds/mp3-source.wav" "$seeds/tone-lsf.mp3"
+lame --quiet -m m --resample 8 -b 8 "$seeds/mp3-source.wav" "$seeds/tone-8k.mp3"
+twolame --quiet -b 64 "$seeds/mp3-source.wav" "$seeds/tone.mp2"
+rm "$seeds/mp3-source.wav"
 
 failed=0
 for fuzzer in "$out"/tests/fuzz_*; do
