@@ -9,13 +9,14 @@ namespace {
 struct Mp3State {
   const uint8_t *file;
   Mp3Layout layout;
-  Mp3Codec *codec = nullptr;  // null after a failure, until the rewind
-  size_t next = 0;            // byte offset of the next frame to feed
-  uint64_t fed = 0;           // frames fed so far
-  uint64_t decoded = 0;       // sample frames the codec has given out so far
-  uint64_t played = 0;        // of those, sample frames handed on (after the skip)
-  std::vector<int16_t> pcm;   // given out and not yet handed on, interleaved
-  size_t pcmAt = 0;           // first sample of pcm not handed on
+  Mp3Codec *codec = nullptr;
+  bool ended = false;        // after the last frame or a failure, until the rewind
+  size_t next = 0;           // byte offset of the next frame to feed
+  uint64_t fed = 0;          // frames fed so far
+  uint64_t decoded = 0;      // sample frames the codec has given out so far
+  uint64_t played = 0;       // of those, sample frames handed on (after the skip)
+  std::vector<int16_t> pcm;  // given out and not yet handed on, interleaved
+  size_t pcmAt = 0;          // first sample of pcm not handed on
 };
 
 // Feeds frames until the codec gives something out; false when it gives out
@@ -23,14 +24,11 @@ struct Mp3State {
 bool Refill(Mp3State &s) {
   s.pcm.clear();
   s.pcmAt = 0;
-  while (s.codec && s.pcm.empty()) {
+  while (!s.ended && s.pcm.empty()) {
     Mp3Header frame;
     bool more = s.fed < s.layout.frames && NextMp3Frame(s.file, s.layout, s.next, frame);
     if (!more) Mp3CodecFlush(s.codec, s.pcm);
-    if (!more || !Mp3CodecFeed(s.codec, s.file + s.next - frame.size, frame.size, s.pcm)) {
-      Mp3CodecClose(s.codec);
-      s.codec = nullptr;
-    }
+    s.ended = !more || !Mp3CodecFeed(s.codec, s.file + s.next - frame.size, frame.size, s.pcm);
     ++s.fed;
   }
   return !s.pcm.empty();
@@ -67,10 +65,10 @@ size_t Decode(void *state, float *out, size_t frames) {
 
 void Rewind(void *state) {
   Mp3State &s = *static_cast<Mp3State *>(state);
-  // The first frames lean on the bit reservoir of those before: a fresh codec
+  // Frames lean on the bit reservoir of those before: a codec reset and fed
   // from the first frame decodes exactly what the first pass did.
-  if (s.codec) Mp3CodecClose(s.codec);
-  s.codec = Mp3CodecOpen(s.layout.first);
+  Mp3CodecReset(s.codec);
+  s.ended = false;
   s.next = s.layout.begin;
   s.fed = s.decoded = s.played = 0;
   s.pcm.clear();
@@ -79,7 +77,7 @@ void Rewind(void *state) {
 
 void Release(void *state) {
   Mp3State *s = static_cast<Mp3State *>(state);
-  if (s->codec) Mp3CodecClose(s->codec);
+  Mp3CodecClose(s->codec);
   delete s;
 }
 

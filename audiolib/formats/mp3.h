@@ -49,4 +49,6 @@ Mp3Codec *Mp3CodecOpen(const Mp3Header &kind);
 bool Mp3CodecFeed(Mp3Codec *codec, const uint8_t *frame, size_t size, std::vector<int16_t> &pcm);
 // After the last frame: appends what the codec still holds.
 void Mp3CodecFlush(Mp3Codec *codec, std::vector<int16_t> &pcm);
+// Forgets every frame fed: the next one decodes as in a fresh codec.
+void Mp3CodecReset(Mp3Codec *codec);
 void Mp3CodecClose(Mp3Codec *codec);

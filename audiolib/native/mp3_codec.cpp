@@ -51,6 +51,11 @@ bool Mp3CodecFeed(Mp3Codec *c, const uint8_t *frame, size_t size, std::vector<in
 
 void Mp3CodecFlush(Mp3Codec *c, std::vector<int16_t> &pcm) { Drain(c, nullptr, 0, pcm); }
 
+void Mp3CodecReset(Mp3Codec *c) {
+  mpg123_close(c->handle);
+  mpg123_open_feed(c->handle);
+}
+
 void Mp3CodecClose(Mp3Codec *c) {
   mpg123_close(c->handle);
   mpg123_delete(c->handle);

@@ -24,6 +24,9 @@ struct Acm {
   decltype(&acmStreamPrepareHeader) prepare;
   decltype(&acmStreamUnprepareHeader) unprepare;
   decltype(&acmStreamConvert) convert;
+  decltype(&acmDriverID) driverId;
+  decltype(&acmDriverOpen) driverOpen;
+  decltype(&acmDriverClose) driverClose;
 };
 
 Acm g_acm;  // all null until loaded; it stays loaded for the process's life
@@ -41,7 +44,8 @@ bool LoadAcm() {
   if (!dll || !Bind(dll, "acmStreamOpen", acm.open) || !Bind(dll, "acmStreamClose", acm.close) ||
       !Bind(dll, "acmStreamPrepareHeader", acm.prepare) ||
       !Bind(dll, "acmStreamUnprepareHeader", acm.unprepare) ||
-      !Bind(dll, "acmStreamConvert", acm.convert))
+      !Bind(dll, "acmStreamConvert", acm.convert) || !Bind(dll, "acmDriverID", acm.driverId) ||
+      !Bind(dll, "acmDriverOpen", acm.driverOpen) || !Bind(dll, "acmDriverClose", acm.driverClose))
     return false;
   g_acm = acm;
   return true;
@@ -84,10 +88,13 @@ void DescribeSource(const Mp3Header &h, SourceFormat &f) {
 }  // namespace
 
 struct Mp3Codec {
-  HACMSTREAM stream;
+  SourceFormat source;
+  WAVEFORMATEX pcm;
+  HACMDRIVER driver;  // the codec that took the first stream; null: let ACM choose again
+  HACMSTREAM stream;  // null when it could not be opened again
   ACMSTREAMHEADER header;
   DWORD held;  // bytes in source: 0..kSourceBytes
-  BYTE source[kSourceBytes];
+  BYTE input[kSourceBytes];
   BYTE output[kOutputBytes];
 };
 
@@ -105,63 +112,91 @@ bool Convert(Mp3Codec *c, DWORD flags, std::vector<int16_t> &pcm) {
     const int16_t *samples = reinterpret_cast<const int16_t *>(c->output);
     pcm.insert(pcm.end(), samples, samples + h.cbDstLengthUsed / 2);
     DWORD used = h.cbSrcLengthUsed < c->held ? h.cbSrcLengthUsed : c->held;
-    memmove(c->source, c->source + used, c->held - used);
+    memmove(c->input, c->input + used, c->held - used);
     c->held -= used;
     if (h.cbDstLengthUsed < kOutputBytes && (c->held == 0 || used == 0)) break;
   }
   return true;
 }
 
-}  // namespace
-
-Mp3Codec *Mp3CodecOpen(const Mp3Header &kind) {
-  if (!LoadAcm()) return nullptr;
-  SourceFormat source;
-  DescribeSource(kind, source);
-  WAVEFORMATEX pcm = {};
-  pcm.wFormatTag = WAVE_FORMAT_PCM;
-  pcm.nChannels = WORD(kind.channels);
-  pcm.nSamplesPerSec = kind.rate;
-  pcm.wBitsPerSample = 16;
-  pcm.nBlockAlign = WORD(2 * kind.channels);
-  pcm.nAvgBytesPerSec = kind.rate * pcm.nBlockAlign;
-  Mp3Codec *c = new Mp3Codec;
-  if (g_acm.open(&c->stream, nullptr, &source.wfx, &pcm, nullptr, 0, 0,
+// Opens the stream through `driver` and prepares its header.
+bool OpenStream(Mp3Codec *c, HACMDRIVER driver) {
+  if (g_acm.open(&c->stream, driver, &c->source.wfx, &c->pcm, nullptr, 0, 0,
                  ACM_STREAMOPENF_NONREALTIME)) {
-    delete c;
-    return nullptr;
+    c->stream = nullptr;
+    return false;
   }
   c->held = 0;
   memset(&c->header, 0, sizeof c->header);
   c->header.cbStruct = sizeof c->header;
-  c->header.pbSrc = c->source;
+  c->header.pbSrc = c->input;
   c->header.cbSrcLength = kSourceBytes;
   c->header.pbDst = c->output;
   c->header.cbDstLength = kOutputBytes;
-  if (g_acm.prepare(c->stream, &c->header, 0)) {
-    g_acm.close(c->stream, 0);
-    delete c;
-    return nullptr;
-  }
-  return c;
+  if (!g_acm.prepare(c->stream, &c->header, 0)) return true;
+  g_acm.close(c->stream, 0);
+  c->stream = nullptr;
+  return false;
 }
 
-bool Mp3CodecFeed(Mp3Codec *c, const uint8_t *frame, size_t size, std::vector<int16_t> &pcm) {
-  if (size > kSourceBytes - c->held) return false;
-  memcpy(c->source + c->held, frame, size);
-  c->held += DWORD(size);
-  return Convert(c, ACM_STREAMCONVERTF_BLOCKALIGN, pcm);
-}
-
-void Mp3CodecFlush(Mp3Codec *c, std::vector<int16_t> &pcm) {
-  Convert(c, ACM_STREAMCONVERTF_END, pcm);
-}
-
-void Mp3CodecClose(Mp3Codec *c) {
+void CloseStream(Mp3Codec *c) {
+  if (!c->stream) return;
   // Unprepared with the lengths it was prepared with, as the contract asks.
   c->header.cbSrcLength = kSourceBytes;
   c->header.cbDstLength = kOutputBytes;
   g_acm.unprepare(c->stream, &c->header, 0);
   g_acm.close(c->stream, 0);
+  c->stream = nullptr;
+}
+
+}  // namespace
+
+Mp3Codec *Mp3CodecOpen(const Mp3Header &kind) {
+  if (!LoadAcm()) return nullptr;
+  Mp3Codec *c = new Mp3Codec;
+  DescribeSource(kind, c->source);
+  memset(&c->pcm, 0, sizeof c->pcm);
+  c->pcm.wFormatTag = WAVE_FORMAT_PCM;
+  c->pcm.nChannels = WORD(kind.channels);
+  c->pcm.nSamplesPerSec = kind.rate;
+  c->pcm.wBitsPerSample = 16;
+  c->pcm.nBlockAlign = WORD(2 * kind.channels);
+  c->pcm.nAvgBytesPerSec = kind.rate * c->pcm.nBlockAlign;
+  c->driver = nullptr;
+  if (!OpenStream(c, nullptr)) {
+    delete c;
+    return nullptr;
+  }
+  // Keep the codec that took it open: a stream through it opens in
+  // microseconds, where one that ACM has to find a codec for takes
+  // milliseconds (6 to 11 under Wine), too long for the mixer thread.
+  HACMDRIVERID id;
+  if (g_acm.driverId(reinterpret_cast<HACMOBJ>(c->stream), &id, 0) ||
+      g_acm.driverOpen(&c->driver, id, 0))
+    c->driver = nullptr;
+  return c;
+}
+
+bool Mp3CodecFeed(Mp3Codec *c, const uint8_t *frame, size_t size, std::vector<int16_t> &pcm) {
+  if (!c->stream || size > kSourceBytes - c->held) return false;
+  memcpy(c->input + c->held, frame, size);
+  c->held += DWORD(size);
+  return Convert(c, ACM_STREAMCONVERTF_BLOCKALIGN, pcm);
+}
+
+void Mp3CodecFlush(Mp3Codec *c, std::vector<int16_t> &pcm) {
+  if (c->stream) Convert(c, ACM_STREAMCONVERTF_END, pcm);
+}
+
+// A fresh stream: measured under Wine, acmStreamReset leaves the decoder's
+// state behind, and the next pass differs from the first.
+void Mp3CodecReset(Mp3Codec *c) {
+  CloseStream(c);
+  OpenStream(c, c->driver);
+}
+
+void Mp3CodecClose(Mp3Codec *c) {
+  CloseStream(c);
+  if (c->driver) g_acm.driverClose(c->driver, 0);
   delete c;
 }

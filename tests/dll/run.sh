@@ -28,11 +28,33 @@ dll=$(winepath -w "$build/carried/bass.dll")
 exe="$build/tests/dll/dll_test.exe"
 status=0
 
-capture_start "$work/capture.wav"
-wine "$exe" play "$dll" "$(winepath -w "$tune")" || status=1
-wineserver -w
-capture_stop
-wine "$exe" check "$(winepath -w "$work/capture.wav")" $kind || status=1
+# play_and_check TUNE CAPTURE [CHECK ARGUMENTS...]: plays, winds down, checks the recording.
+play_and_check() {
+  local tune=$1 capture=$2
+  shift 2
+  capture_start "$capture"
+  wine "$exe" play "$dll" "$(winepath -w "$tune")" || status=1
+  wineserver -w
+  capture_stop
+  wine "$exe" check "$(winepath -w "$capture")" "$@" || status=1
+}
+
+play_and_check "$tune" "$work/capture.wav" $kind
+
+# An MP3 tune, decoded by the system's codec: the recording must follow
+# mpg123's decode, looped, so the codec's samples and the trimmed length are
+# both right. Layer III through the codec Windows ships; Layer II through
+# the one Wine has.
+if [ -z "${2:-}" ]; then
+  sox -n -r 44100 -c 2 -b 16 "$work/mp3-source.wav" synth 0.3 sine 880 sine 1500-2500 vol 0.5
+  lame --quiet -b 192 "$work/mp3-source.wav" "$work/tone.mp3"
+  twolame --quiet -b 192 "$work/mp3-source.wav" "$work/tone.mp2"
+  for mp3 in "$work/tone.mp3" "$work/tone.mp2"; do
+    mpg123 -q -w "$mp3.reference.wav" "$mp3"
+    echo "--- $(basename "$mp3")"
+    play_and_check "$mp3" "$mp3.capture.wav" tone "$(winepath -w "$mp3.reference.wav")"
+  done
+fi
 
 capture_none
 wine "$exe" nodevice "$dll" || status=1
