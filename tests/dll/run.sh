@@ -17,6 +17,7 @@ source "$here/../capture/capture.sh"
 drvcap_wine_up
 trap 'capture_stop; drvcap_wine_down' EXIT
 
+status=0
 tune=${2:-}
 kind=
 if [ -z "$tune" ]; then
@@ -24,9 +25,16 @@ if [ -z "$tune" ]; then
   tune="$work/tone.wav"
   sox -n -r 44100 -c 2 -b 16 "$tune" synth 2 sine 880 vol 0.5
 fi
+# The MP3 codec's ACM is loaded when a stream needs it: a program that plays
+# modules loads the same DLLs as before.
+if i686-w64-mingw32-objdump -p "$build/carried/bass.dll" | grep -i 'DLL Name' | grep -qi msacm32; then
+  echo "FAILED: bass.dll imports msacm32"
+  status=1
+else
+  echo "ok: bass.dll does not import msacm32"
+fi
 dll=$(winepath -w "$build/carried/bass.dll")
 exe="$build/tests/dll/dll_test.exe"
-status=0
 
 # play_and_check TUNE CAPTURE [CHECK ARGUMENTS...]: plays, winds down, checks the recording.
 play_and_check() {

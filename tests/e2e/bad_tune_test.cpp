@@ -1,7 +1,8 @@
 // Whatever lies under the tune's name, the tool works: the shipped tune cut
 // short, with its header spoilt or its size fields blown up, an empty file or
-// a folder. Nothing plays, the dialog answers, closing ends with status 1,
-// and the library's temporary copy goes with the process.
+// a folder, or a broken MP3. Nothing plays (an MP3 cut short plays the frames
+// it has), the dialog answers, closing ends with status 1, and the library's
+// temporary copy goes with the process.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "music_run.h"
 #include "paths.h"
 #include "temp_copies.h"
+#include "unix_command.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ Bytes Scrambled(Bytes b, size_t from, size_t to) {
 struct BadTuneCase {
   const char* name;
   std::function<Bytes(const Bytes&)> spoil;  // null: a folder under the name
+  bool plays = false;                        // what is left decodes and plays
 };
 
 const BadTuneCase kBadTunes[] = {
@@ -94,33 +97,91 @@ const BadTuneCase kBadTunes[] = {
      }},
 };
 
+// An MP3 of LAME's (its first frame the info frame) of a steady tone, made
+// in `folder`; empty when the encoder failed.
+Bytes ToneMp3(const std::string& folder) {
+  std::string path = folder + "\\tone.mp3";
+  int status = RunUnixCommand(
+      "sox -n -r 44100 -c 2 -b 16 -t wav - synth 2 sine 660 vol 0.5 | "
+      "lame --quiet -b 128 - '" +
+      UnixPath(path) + "'");
+  Bytes bytes = status == 0 ? FileBytes(path) : Bytes();
+  DeleteFileA(path.c_str());
+  return bytes;
+}
+
+Bytes Id3v2Tag(size_t padding) {
+  Bytes tag = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
+  Put(tag, 6, 1, uint32_t(padding >> 21 & 0x7F));
+  Put(tag, 7, 1, uint32_t(padding >> 14 & 0x7F));
+  Put(tag, 8, 1, uint32_t(padding >> 7 & 0x7F));
+  Put(tag, 9, 1, uint32_t(padding & 0x7F));
+  tag.resize(tag.size() + padding);
+  return tag;
+}
+
+Bytes Join(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const BadTuneCase kBadMp3s[] = {
+    {"LoneFrameHeader", [](const Bytes& b) { return Cut(b, 4); }},
+    {"GarbageAfterAnId3v2Tag",
+     [](const Bytes& b) { return Join(Id3v2Tag(1000), Scrambled(b, 0, b.size())); }},
+    // An info frame and two audio frames are not enough to count as MP3.
+    {"ThreeFramesThenGarbage", [](const Bytes& b) { return Scrambled(b, 3 * 417 + 1, b.size()); }},
+    {"CutShort", [](const Bytes& b) { return Cut(b, b.size() / 2 + 77); }, true},
+};
+
+// Places `bytes`, or a folder for null, under the tune's name; runs the
+// tool, which must work and close cleanly; returns the loudest sample heard.
+float RunWithTune(const std::string& folder, const Bytes* bytes) {
+  std::string path = folder + "\\" + kTuneName;
+  RemoveDirectoryA(path.c_str());
+  DeleteFileA(path.c_str());
+  if (bytes)
+    std::ofstream(path, std::ios::binary).write(bytes->data(), std::streamsize(bytes->size()));
+  else EXPECT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
+  EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  MusicRun run;
+  StartMusicRunIn(run, folder);
+  if (::testing::Test::HasFatalFailure()) return 0;
+  ExpectToolStillWorks(run.program);
+  EXPECT_TRUE(NewSince(run.copiesBefore, TempCopies()).empty())
+      << "a temporary copy is left behind";
+  StopCapture(run.capture);
+  return Peak(ReadCaptured(run.capture));
+}
+
 class BadTune : public ::testing::TestWithParam<BadTuneCase> {};
+class BadMp3 : public ::testing::TestWithParam<BadTuneCase> {};
 
 }  // namespace
 
 TEST_P(BadTune, PlaysNothingAndTheToolWorksAndClosesWithStatusOne) {
   Bytes shipped = FileBytes(WindowsPath(ShippedTune()));
   ASSERT_GT(shipped.size(), 1000u) << "cannot read the shipped tune at " << ShippedTune();
-  std::string folder = TestFolder();
-  std::string path = folder + "\\" + kTuneName;
-  RemoveDirectoryA(path.c_str());
-  DeleteFileA(path.c_str());
-  if (GetParam().spoil) {
-    Bytes bytes = GetParam().spoil(shipped);
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-  } else {
-    ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
-  }
-  ASSERT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  Bytes bytes;
+  if (GetParam().spoil) bytes = GetParam().spoil(shipped);
+  float peak = RunWithTune(TestFolder(), GetParam().spoil ? &bytes : nullptr);
+  EXPECT_LT(peak, 0.001f) << "something played";
+}
 
-  MusicRun run;
-  ASSERT_NO_FATAL_FAILURE(StartMusicRunIn(run, folder));
-  ExpectToolStillWorks(run.program);
-  EXPECT_TRUE(NewSince(run.copiesBefore, TempCopies()).empty())
-      << "a temporary copy is left behind";
-  StopCapture(run.capture);
-  EXPECT_LT(Peak(ReadCaptured(run.capture)), 0.001f) << "something played";
+// A broken MP3 plays nothing, and never noise; one cut short plays the
+// frames it has.
+TEST_P(BadMp3, PlaysWhatDecodesAndTheToolWorksAndClosesWithStatusOne) {
+  std::string folder = TestFolder();
+  Bytes mp3 = ToneMp3(folder);
+  ASSERT_GT(mp3.size(), 10000u) << "sox and lame made no MP3";
+  Bytes bytes = GetParam().spoil(mp3);
+  float peak = RunWithTune(folder, &bytes);
+  if (GetParam().plays) EXPECT_GT(peak, 0.3f) << "the frames there did not play";
+  else EXPECT_LT(peak, 0.001f) << "something played";
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, BadTune, ::testing::ValuesIn(kBadTunes),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Music, BadMp3, ::testing::ValuesIn(kBadMp3s),
                          [](const auto& info) { return std::string(info.param.name); });
