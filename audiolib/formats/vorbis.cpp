@@ -61,7 +61,22 @@ size_t Decode(void *state, float *out, size_t frames) {
   return done;
 }
 
-void Rewind(void *state) { ov_raw_seek(&static_cast<VorbisState *>(state)->file, 0); }
+// From the first byte, as when the file was first opened.
+bool Open(VorbisState &s) {
+  s.at = 0;
+  return ov_open_callbacks(&s, &s.file, nullptr, 0, kMemory) == 0;
+}
+
+// Starting over opens the file anew: seeking back to the start can decode
+// a malformed chain differently from its first pass, and a loop must give
+// the same frames every time round. A file that fails to open again (it
+// cannot: the bytes are the same) would leave the state cleared, and
+// decoding from a cleared state gives nothing.
+void Rewind(void *state) {
+  VorbisState &s = *static_cast<VorbisState *>(state);
+  ov_clear(&s.file);
+  Open(s);
+}
 
 void Release(void *state) {
   VorbisState *s = static_cast<VorbisState *>(state);
@@ -78,7 +93,7 @@ bool OpenVorbisDecoder(const uint8_t *file, size_t size, StreamDecoder &d) {
   VorbisState *s = new VorbisState;
   s->data = file;
   s->size = size;
-  if (ov_open_callbacks(s, &s->file, nullptr, 0, kMemory) != 0) {
+  if (!Open(*s)) {
     delete s;
     return false;
   }
