@@ -42,8 +42,23 @@ long Tell(void *source) { return long(static_cast<VorbisState *>(source)->at); }
 
 const ov_callbacks kMemory = {Read, Seek, nullptr, Tell};
 
+// Vorbis orders the channels of 3 to 8 channel files otherwise than WAV
+// files do (centre second, LFE last): kWavOrder[channels][i] is the Vorbis
+// channel that goes out as the i-th, so every decoder gives WAV's order.
+const uint8_t kWavOrder[9][8] = {{},
+                                 {0},
+                                 {0, 1},
+                                 {0, 2, 1},
+                                 {0, 1, 2, 3},
+                                 {0, 2, 1, 3, 4},
+                                 {0, 2, 1, 5, 3, 4},
+                                 {0, 2, 1, 6, 5, 3, 4},
+                                 {0, 2, 1, 7, 5, 6, 3, 4}};
+
 // Malformed packets can decode to values far beyond full scale, or to NaN.
 float Clamp(float x) { return x >= -1 && x <= 1 ? x : x > 1 ? 1 : x < -1 ? -1 : 0; }
+
+int Channel(int channels, int c) { return channels <= 8 ? kWavOrder[channels][c] : c; }
 
 size_t Decode(void *state, float *out, size_t frames) {
   VorbisState &s = *static_cast<VorbisState *>(state);
@@ -55,7 +70,7 @@ size_t Decode(void *state, float *out, size_t frames) {
     if (n == OV_HOLE) continue;  // a page lost or spoilt: play on after it
     if (n <= 0 || link >= s.links) break;
     for (long i = 0; i < n; ++i)
-      for (int c = 0; c < s.channels; ++c) *out++ = Clamp(pcm[c][i]);
+      for (int c = 0; c < s.channels; ++c) *out++ = Clamp(pcm[Channel(s.channels, c)][i]);
     done += size_t(n);
   }
   return done;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "channels.h"
+#include "pcm16.h"
 #include "read_all.h"
 #include "sources.h"
 #include "wav_file.h"
@@ -88,8 +89,7 @@ int CannotWrite(const char *path) {
   return 1;
 }
 
-// --rate 0: the decoder's frames as 16-bit samples, rounded to the nearest
-// step as reference decoders write them.
+// --rate 0: the decoder's frames as they come, in 16 bits.
 int Decode(const std::vector<uint8_t> &file, const Options &o) {
   StreamDecoder d;
   if (!StreamOpenDecoder(file.data(), file.size(), d)) {
@@ -103,7 +103,7 @@ int Decode(const std::vector<uint8_t> &file, const Options &o) {
   std::vector<int16_t> samples(block.size());
   for (size_t n; ok && (n = d.decode(d.state, block.data(), kBlock)) > 0;) {
     for (size_t i = 0; i < n * d.channels; ++i)
-      samples[i] = int16_t(std::max(-32768L, std::min(32767L, lrintf(block[i] * 32768))));
+      samples[i] = Pcm16(block[i]);
     ok = WavAppend(wav, samples.data(), n);
   }
   d.release(d.state);
