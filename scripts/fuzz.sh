@@ -33,6 +33,8 @@ sox -n -r 22050 -b 16 -c 1 "$seeds/mono.wav" synth 0.05 sine 440
 sox -n -r 44100 -b 16 -c 2 "$seeds/stereo.wav" synth 0.05 sine 440
 for name in mono stereo; do oggenc -Q -q 0 "$seeds/$name.wav" -o "$seeds/$name.ogg"; done
 cat "$seeds/mono.ogg" "$seeds/stereo.ogg" >"$seeds/chained.ogg"
+# Inputs that once failed: each run starts by trying them again.
+cp "$top"/tests/fuzz/regressions/* "$seeds/"
 
 export LSAN_OPTIONS=suppressions=$top/tests/fuzz/lsan.supp:print_suppressions=0
 failed=0

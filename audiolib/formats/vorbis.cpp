@@ -17,6 +17,9 @@ struct VorbisState {
   size_t size = 0, at = 0;  // the file's bytes and the read position in them
   int channels = 0;         // of the first link: 1..kMaxChannels
   int links = 0;            // links played: 1..the file's link count
+  // Set at the end of what plays (or at an error) until started over:
+  // vorbisfile retries a link whose set-up failed on half-made codebooks.
+  bool ended = false;
 };
 
 size_t Read(void *to, size_t size, size_t count, void *source) {
@@ -63,12 +66,15 @@ int Channel(int channels, int c) { return channels <= 8 ? kWavOrder[channels][c]
 size_t Decode(void *state, float *out, size_t frames) {
   VorbisState &s = *static_cast<VorbisState *>(state);
   size_t done = 0;
-  while (done < frames) {
+  while (done < frames && !s.ended) {
     float **pcm;
     int link;
     long n = ov_read_float(&s.file, &pcm, int(frames - done < 4096 ? frames - done : 4096), &link);
     if (n == OV_HOLE) continue;  // a page lost or spoilt: play on after it
-    if (n <= 0 || link >= s.links) break;
+    if (n <= 0 || link >= s.links) {
+      s.ended = true;
+      break;
+    }
     for (long i = 0; i < n; ++i)
       for (int c = 0; c < s.channels; ++c) *out++ = Clamp(pcm[Channel(s.channels, c)][i]);
     done += size_t(n);
@@ -79,6 +85,7 @@ size_t Decode(void *state, float *out, size_t frames) {
 // From the first byte, as when the file was first opened.
 bool Open(VorbisState &s) {
   s.at = 0;
+  s.ended = false;
   return ov_open_callbacks(&s, &s.file, nullptr, 0, kMemory) == 0;
 }
 

@@ -327,7 +327,7 @@ TEST(OggDamaged, GarbageInTheAudioPlaysOnAfterIt) {
 // than a pass after seeking back to the start. Both passes must agree.
 TEST(OggRestart, AMalformedChainRepeatsItsFirstPass) {
   Bytes file =
-      FileBytes(std::string(SOURCE_DIR) + "/tests/unit/stream/regressions/chain-restart.ogg");
+      FileBytes(std::string(SOURCE_DIR) + "/tests/fuzz/regressions/chain-restart.ogg");
   ASSERT_FALSE(file.empty());
   StreamDecoder d;
   ASSERT_TRUE(OpenVorbisDecoder(file.data(), file.size(), d));
