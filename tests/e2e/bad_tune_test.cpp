@@ -1,7 +1,9 @@
 // Whatever lies under the tune's name, the tool works: the shipped tune cut
 // short, with its header spoilt or its size fields blown up, an empty file or
-// a folder. Nothing plays, the dialog answers, closing ends with status 1,
-// and the library's temporary copy goes with the process.
+// a folder, an OGG Vorbis tune with its header spoilt, cut in its headers or
+// with garbage for its audio pages. Nothing plays, the dialog answers,
+// closing ends with status 1, and the library's temporary copy goes with the
+// process.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -59,9 +61,21 @@ Bytes Scrambled(Bytes b, size_t from, size_t to) {
   return b;
 }
 
+// Where the Ogg page at `at` ends: its header, segment table and body.
+size_t OggPageEnd(const Bytes& b, size_t at) {
+  size_t segments = uint8_t(b.at(at + 26)), end = at + 27 + segments;
+  for (size_t i = 0; i < segments; ++i) end += uint8_t(b.at(at + 27 + i));
+  return end;
+}
+
+// oggenc's first page holds the identification header, the second the
+// comment and setup headers; the audio starts on the third.
+size_t OggAudio(const Bytes& b) { return OggPageEnd(b, OggPageEnd(b, 0)); }
+
 struct BadTuneCase {
   const char* name;
   std::function<Bytes(const Bytes&)> spoil;  // null: a folder under the name
+  std::string (*source)() = ShippedTune;     // the file spoilt
 };
 
 const BadTuneCase kBadTunes[] = {
@@ -92,6 +106,10 @@ const BadTuneCase kBadTunes[] = {
      [](const Bytes& b) {
        return Set(b, FirstInstrument(b) + Get(b, FirstInstrument(b), 4), 4, 0x7FFFFFFFu);
      }},
+    {"OggHeaderSpoilt", [](const Bytes& b) { return Set(b, 30, 1, 'X'); }, OggTune},
+    {"OggCutInTheHeaders", [](const Bytes& b) { return Cut(b, OggAudio(b) - 100); }, OggTune},
+    {"OggGarbagePages", [](const Bytes& b) { return Scrambled(b, OggAudio(b), b.size()); },
+     OggTune},
 };
 
 class BadTune : public ::testing::TestWithParam<BadTuneCase> {};
@@ -99,14 +117,15 @@ class BadTune : public ::testing::TestWithParam<BadTuneCase> {};
 }  // namespace
 
 TEST_P(BadTune, PlaysNothingAndTheToolWorksAndClosesWithStatusOne) {
-  Bytes shipped = FileBytes(WindowsPath(ShippedTune()));
-  ASSERT_GT(shipped.size(), 1000u) << "cannot read the shipped tune at " << ShippedTune();
+  const std::string source = GetParam().source();
+  Bytes tune = FileBytes(WindowsPath(source));
+  ASSERT_GT(tune.size(), 1000u) << "cannot read the tune at " << source;
   std::string folder = TestFolder();
   std::string path = folder + "\\" + kTuneName;
   RemoveDirectoryA(path.c_str());
   DeleteFileA(path.c_str());
   if (GetParam().spoil) {
-    Bytes bytes = GetParam().spoil(shipped);
+    Bytes bytes = GetParam().spoil(tune);
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
   } else {
     ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
