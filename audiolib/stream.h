@@ -45,8 +45,12 @@ struct StreamDecoder {
 // A format's opener: true, with `decoder` set up, when `file` is a stream of
 // that format it decodes; the bytes stay in place while the decoder lives.
 typedef bool (*OpenDecoder)(const uint8_t *file, size_t size, StreamDecoder &decoder);
-bool OpenPcmDecoder(const uint8_t *file, size_t size, StreamDecoder &decoder);  // WAV, AIFF
-bool OpenMp3Decoder(const uint8_t *file, size_t size, StreamDecoder &decoder);  // MPEG audio
+bool OpenPcmDecoder(const uint8_t *file, size_t size, StreamDecoder &decoder);     // WAV, AIFF
+bool OpenVorbisDecoder(const uint8_t *file, size_t size, StreamDecoder &decoder);  // OGG Vorbis
+bool OpenMp3Decoder(const uint8_t *file, size_t size, StreamDecoder &decoder);     // MPEG audio
+
+// Tries every format's opener in turn; false when none takes the file.
+bool StreamOpenDecoder(const uint8_t *file, size_t size, StreamDecoder &decoder);
 
 struct Stream;
 

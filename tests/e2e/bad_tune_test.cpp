@@ -1,8 +1,9 @@
 // Whatever lies under the tune's name, the tool works: the shipped tune cut
 // short, with its header spoilt or its size fields blown up, an empty file or
-// a folder, or a broken MP3. Nothing plays (an MP3 cut short plays the frames
-// it has), the dialog answers, closing ends with status 1, and the library's
-// temporary copy goes with the process.
+// a folder, an OGG Vorbis tune with its header spoilt, cut in its headers or
+// with garbage for its audio pages, a broken MP3. Nothing plays (an MP3 cut
+// short plays the frames it has), the dialog answers, closing ends with
+// status 1, and the library's temporary copy goes with the process.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,7 +14,6 @@
 #include "music_run.h"
 #include "paths.h"
 #include "temp_copies.h"
-#include "unix_command.h"
 
 namespace {
 
@@ -61,9 +61,37 @@ Bytes Scrambled(Bytes b, size_t from, size_t to) {
   return b;
 }
 
+// Where the Ogg page at `at` ends: its header, segment table and body.
+size_t OggPageEnd(const Bytes& b, size_t at) {
+  size_t segments = uint8_t(b.at(at + 26)), end = at + 27 + segments;
+  for (size_t i = 0; i < segments; ++i) end += uint8_t(b.at(at + 27 + i));
+  return end;
+}
+
+// oggenc's first page holds the identification header, the second the
+// comment and setup headers; the audio starts on the third.
+size_t OggAudio(const Bytes& b) { return OggPageEnd(b, OggPageEnd(b, 0)); }
+
+// An ID3v2 tag of `padding` zero bytes.
+Bytes Id3v2Tag(size_t padding) {
+  Bytes tag = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
+  for (size_t i = 0; i < 4; ++i) tag[6 + i] = char(padding >> (21 - 7 * i) & 0x7F);
+  tag.resize(tag.size() + padding);
+  return tag;
+}
+
+Bytes Join(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// LAME's frames of the MP3 tune: 417 or 418 bytes, the first the info frame.
+constexpr size_t kMp3Frame = 417;
+
 struct BadTuneCase {
   const char* name;
   std::function<Bytes(const Bytes&)> spoil;  // null: a folder under the name
+  std::string (*source)() = ShippedTune;     // the file spoilt
   bool plays = false;                        // what is left decodes and plays
 };
 
@@ -95,93 +123,49 @@ const BadTuneCase kBadTunes[] = {
      [](const Bytes& b) {
        return Set(b, FirstInstrument(b) + Get(b, FirstInstrument(b), 4), 4, 0x7FFFFFFFu);
      }},
+    {"OggHeaderSpoilt", [](const Bytes& b) { return Set(b, 30, 1, 'X'); }, OggTune},
+    {"OggCutInTheHeaders", [](const Bytes& b) { return Cut(b, OggAudio(b) - 100); }, OggTune},
+    {"OggGarbagePages", [](const Bytes& b) { return Scrambled(b, OggAudio(b), b.size()); },
+     OggTune},
+    {"Mp3LoneFrameHeader", [](const Bytes& b) { return Cut(b, 4); }, Mp3Tune},
+    {"Mp3GarbageAfterAnId3v2Tag",
+     [](const Bytes& b) { return Join(Id3v2Tag(1000), Scrambled(b, 0, b.size())); }, Mp3Tune},
+    // The info frame and two audio frames are not enough to count as MP3.
+    {"Mp3ThreeFramesThenGarbage",
+     [](const Bytes& b) { return Scrambled(b, 3 * kMp3Frame + 1, b.size()); }, Mp3Tune},
+    {"Mp3CutShort", [](const Bytes& b) { return Cut(b, b.size() / 2 + 77); }, Mp3Tune, true},
 };
-
-// An MP3 of LAME's (its first frame the info frame) of a steady tone, made
-// in `folder`; empty when the encoder failed.
-Bytes ToneMp3(const std::string& folder) {
-  std::string path = folder + "\\tone.mp3";
-  int status = RunUnixCommand(
-      "sox -n -r 44100 -c 2 -b 16 -t wav - synth 2 sine 660 vol 0.5 | "
-      "lame --quiet -b 128 - '" +
-      UnixPath(path) + "'");
-  Bytes bytes = status == 0 ? FileBytes(path) : Bytes();
-  DeleteFileA(path.c_str());
-  return bytes;
-}
-
-Bytes Id3v2Tag(size_t padding) {
-  Bytes tag = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
-  Put(tag, 6, 1, uint32_t(padding >> 21 & 0x7F));
-  Put(tag, 7, 1, uint32_t(padding >> 14 & 0x7F));
-  Put(tag, 8, 1, uint32_t(padding >> 7 & 0x7F));
-  Put(tag, 9, 1, uint32_t(padding & 0x7F));
-  tag.resize(tag.size() + padding);
-  return tag;
-}
-
-Bytes Join(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-const BadTuneCase kBadMp3s[] = {
-    {"LoneFrameHeader", [](const Bytes& b) { return Cut(b, 4); }},
-    {"GarbageAfterAnId3v2Tag",
-     [](const Bytes& b) { return Join(Id3v2Tag(1000), Scrambled(b, 0, b.size())); }},
-    // An info frame and two audio frames are not enough to count as MP3.
-    {"ThreeFramesThenGarbage", [](const Bytes& b) { return Scrambled(b, 3 * 417 + 1, b.size()); }},
-    {"CutShort", [](const Bytes& b) { return Cut(b, b.size() / 2 + 77); }, true},
-};
-
-// Places `bytes`, or a folder for null, under the tune's name; runs the
-// tool, which must work and close cleanly; returns the loudest sample heard.
-float RunWithTune(const std::string& folder, const Bytes* bytes) {
-  std::string path = folder + "\\" + kTuneName;
-  RemoveDirectoryA(path.c_str());
-  DeleteFileA(path.c_str());
-  if (bytes)
-    std::ofstream(path, std::ios::binary).write(bytes->data(), std::streamsize(bytes->size()));
-  else EXPECT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
-  EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
-
-  MusicRun run;
-  StartMusicRunIn(run, folder);
-  if (::testing::Test::HasFatalFailure()) return 0;
-  ExpectToolStillWorks(run.program);
-  EXPECT_TRUE(NewSince(run.copiesBefore, TempCopies()).empty())
-      << "a temporary copy is left behind";
-  StopCapture(run.capture);
-  return Peak(ReadCaptured(run.capture));
-}
 
 class BadTune : public ::testing::TestWithParam<BadTuneCase> {};
-class BadMp3 : public ::testing::TestWithParam<BadTuneCase> {};
 
 }  // namespace
 
 TEST_P(BadTune, PlaysNothingAndTheToolWorksAndClosesWithStatusOne) {
-  Bytes shipped = FileBytes(WindowsPath(ShippedTune()));
-  ASSERT_GT(shipped.size(), 1000u) << "cannot read the shipped tune at " << ShippedTune();
-  Bytes bytes;
-  if (GetParam().spoil) bytes = GetParam().spoil(shipped);
-  float peak = RunWithTune(TestFolder(), GetParam().spoil ? &bytes : nullptr);
-  EXPECT_LT(peak, 0.001f) << "something played";
-}
-
-// A broken MP3 plays nothing, and never noise; one cut short plays the
-// frames it has.
-TEST_P(BadMp3, PlaysWhatDecodesAndTheToolWorksAndClosesWithStatusOne) {
+  const std::string source = GetParam().source();
+  Bytes tune = FileBytes(WindowsPath(source));
+  ASSERT_GT(tune.size(), 1000u) << "cannot read the tune at " << source;
   std::string folder = TestFolder();
-  Bytes mp3 = ToneMp3(folder);
-  ASSERT_GT(mp3.size(), 10000u) << "sox and lame made no MP3";
-  Bytes bytes = GetParam().spoil(mp3);
-  float peak = RunWithTune(folder, &bytes);
+  std::string path = folder + "\\" + kTuneName;
+  RemoveDirectoryA(path.c_str());
+  DeleteFileA(path.c_str());
+  if (GetParam().spoil) {
+    Bytes bytes = GetParam().spoil(tune);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  } else {
+    ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
+  }
+  ASSERT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  MusicRun run;
+  ASSERT_NO_FATAL_FAILURE(StartMusicRunIn(run, folder));
+  ExpectToolStillWorks(run.program);
+  EXPECT_TRUE(NewSince(run.copiesBefore, TempCopies()).empty())
+      << "a temporary copy is left behind";
+  StopCapture(run.capture);
+  float peak = Peak(ReadCaptured(run.capture));
   if (GetParam().plays) EXPECT_GT(peak, 0.3f) << "the frames there did not play";
   else EXPECT_LT(peak, 0.001f) << "something played";
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, BadTune, ::testing::ValuesIn(kBadTunes),
-                         [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Music, BadMp3, ::testing::ValuesIn(kBadMp3s),
                          [](const auto& info) { return std::string(info.param.name); });

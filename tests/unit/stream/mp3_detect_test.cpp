@@ -8,7 +8,7 @@
 
 #include "audiolib/formats/mp3.h"
 #include "audiolib/stream.h"
-#include "encoded.h"
+#include "sound_files.h"
 #include "modwrite.h"
 
 namespace {
