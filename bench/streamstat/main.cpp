@@ -56,7 +56,7 @@ int main(int argc, char **argv) {
   double seconds = double(frames) / StreamRate(s);
   StreamFree(s);
   long over = (long(peak - before) - long(file.size())) / 1024;
-  printf("load_ms=%.2f peak_over_file_kb=%ld seconds=%.2f core_share=%.4f\n", loadMs, over,
-         seconds, seconds > 0 ? cpu / seconds : 0.0);
+  printf("load_ms=%.2f peak_over_file_kb=%ld seconds=%.2f core_share=%.4f\n", loadMs, over, seconds,
+         seconds > 0 ? cpu / seconds : 0.0);
   return 0;
 }

@@ -326,8 +326,7 @@ TEST(OggDamaged, GarbageInTheAudioPlaysOnAfterIt) {
 // Found by the fuzzer: a malformed chain whose first pass decoded otherwise
 // than a pass after seeking back to the start. Both passes must agree.
 TEST(OggRestart, AMalformedChainRepeatsItsFirstPass) {
-  Bytes file =
-      FileBytes(std::string(SOURCE_DIR) + "/tests/fuzz/regressions/chain-restart.ogg");
+  Bytes file = FileBytes(std::string(SOURCE_DIR) + "/tests/fuzz/regressions/chain-restart.ogg");
   ASSERT_FALSE(file.empty());
   StreamDecoder d;
   ASSERT_TRUE(OpenVorbisDecoder(file.data(), file.size(), d));
