@@ -27,14 +27,14 @@ bool ParseWav(const uint8_t *file, size_t size, PcmLayout &layout);
 bool ParseAiff(const uint8_t *file, size_t size, PcmLayout &layout);
 
 // One format's decoder over a file held in memory: it gives the file's frames
-// in order, `channels` interleaved samples a frame in -1..1, and can start
-// over from the first.
+// in order, `channels` interleaved samples a frame in -1..1 (in WAV's channel
+// order), and can start over from the first.
 struct StreamDecoder {
   void *state = nullptr;
   unsigned channels = 0;    // 1..kMaxChannels
   double rate = 0;          // frames per second, > 0
   uint64_t frames = 0;      // the stream's length, known at open
-  const char *format = "";  // "WAV", "AIFF", ...
+  const char *format = "";  // "WAV", "AIFF", "OGG", ...
   // Decodes up to `frames` frames into out[channels * frames]; fewer only at
   // the end (of the stream, or of what a file cut short holds).
   size_t (*decode)(void *state, float *out, size_t frames) = nullptr;

@@ -37,3 +37,22 @@ fetch_file() {
     return 1
   fi
 }
+
+# each_listed LIST STORE MEASURE: fetches every file of LIST (the shared
+# lists' columns: name, package, version, path, format, size, sha256) into
+# STORE and runs MEASURE NAME FORMAT FILE for each; says which could not be
+# had, and counts into listed_fetched and listed_missing.
+each_listed() {
+  local list=$1 store=$2 measure=$3 name package version path format size sum
+  listed_fetched=0 listed_missing=0
+  while IFS=$'\t' read -r name package version path format size sum; do
+    [ "$name" = filename ] && continue
+    if ! fetch_file "$store" "$name" "$package" "$version" "$path" "$sum"; then
+      echo "$name: could not fetch $package $version" >&2
+      listed_missing=$((listed_missing + 1))
+      continue
+    fi
+    listed_fetched=$((listed_fetched + 1))
+    "$measure" "$name" "$format" "$store/$name"
+  done <"$list"
+}

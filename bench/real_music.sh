@@ -28,25 +28,20 @@ mkdir -p "$store/renders"
 # shellcheck source=debian_files.sh
 source "$top/bench/debian_files.sh"
 
-fetched=0 missing=0
+# render_module NAME FORMAT FILE: both renders, and one line of results.
+render_module() {
+  local name=$1 format=$2 file=$3
+  local ours=$store/renders/$name.ours.wav theirs=$store/renders/$name.openmpt.wav loaded=yes
+  "$modrender" --seconds "$seconds" "$file" "$ours" >/dev/null 2>&1 || loaded=no
+  openmpt123 --batch --quiet --samplerate 44100 --repeat -1 --end-time "$seconds" \
+    -o "$theirs" --force "$file" >/dev/null 2>&1 || rm -f "$theirs"
+  printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$format" "$loaded" "$ours" "$theirs" >>"$results"
+}
+
 results=$store/renders/results.tsv
 : >"$results"
-while IFS=$'\t' read -r name package version path format size sum; do
-  [ "$name" = filename ] && continue
-  if ! fetch_file "$store" "$name" "$package" "$version" "$path" "$sum"; then
-    echo "$name: could not fetch $package $version" >&2
-    missing=$((missing + 1))
-    continue
-  fi
-  fetched=$((fetched + 1))
-  ours=$store/renders/$name.ours.wav theirs=$store/renders/$name.openmpt.wav
-  loaded=yes
-  "$modrender" --seconds "$seconds" "$store/$name" "$ours" >/dev/null 2>&1 || loaded=no
-  openmpt123 --batch --quiet --samplerate 44100 --repeat -1 --end-time "$seconds" \
-    -o "$theirs" --force "$store/$name" >/dev/null 2>&1 || rm -f "$theirs"
-  printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$format" "$loaded" "$ours" "$theirs" >>"$results"
-done <"$list"
+each_listed "$list" "$store" render_module
 
 python3 "$top/bench/level_compare.py" "$results"
-echo "modules: $fetched fetched, $missing could not be fetched"
-[ "$missing" -eq 0 ]
+echo "modules: $listed_fetched fetched, $listed_missing could not be fetched"
+[ "$listed_missing" -eq 0 ]

@@ -49,21 +49,11 @@ measure() {
   rm -f "$ours" "$theirs"
 }
 
-fetched=0 missing=0
 results=$store/decodes/results.tsv
 : >"$results"
-while IFS=$'\t' read -r name package version path format size sum; do
-  [ "$name" = filename ] && continue
-  if ! fetch_file "$store" "$name" "$package" "$version" "$path" "$sum"; then
-    echo "$name: could not fetch $package $version" >&2
-    missing=$((missing + 1))
-    continue
-  fi
-  fetched=$((fetched + 1))
-  measure "$name" "$format" "$store/$name" >>"$results"
-done <"$list"
+each_listed "$list" "$store" measure >>"$results"
 python3 "$top/bench/stream_compare.py" "$results"
-echo "files: $fetched fetched, $missing could not be fetched"
+echo "files: $listed_fetched fetched, $listed_missing could not be fetched"
 
 # Ten minutes of 44.1 kHz stereo: the decoding cost (at most 2 % of one
 # core) and the memory held beyond the file while it plays (at most 2 MB).
@@ -91,4 +81,4 @@ fi
 if [ -f "$build/win32/audiolib/bass.map" ]; then
   python3 "$top/bench/dll_parts.py" "$build/win32/audiolib/bass.map" "$build/win32/carried/bass.dll"
 fi
-[ "$missing" -eq 0 ]
+[ "$listed_missing" -eq 0 ]

@@ -3,8 +3,8 @@
 decode's length (modrender --rate 0) and the reference decoder's, the SNR of
 ours against theirs and the largest difference in 16-bit steps (from
 wavdiff), the load time, the memory held beyond the file's size while it
-plays and the decoding cost as a share of one core (from streamstat); then a
-summary. A decode matches when channels, rate and length are equal and the
+plays, the decoding cost as a share of one core and the start over of a
+loop (from streamstat); then a summary. A decode matches when channels, rate and length are equal and the
 SNR is at least 60 dB or no sample is more than one step apart.
 
 usage: stream_compare.py RESULTS.tsv
@@ -19,9 +19,9 @@ def fields(line):
 
 
 def main():
-    row = "%-36s %-4s %10s %10s %7s %7s %8s %8s %7s"
+    row = "%-36s %-4s %10s %10s %7s %7s %8s %8s %7s %8s"
     print(row % ("file", "fmt", "ours", "reference", "SNR dB", "largest", "load ms", "mem+ KB",
-                 "core %"))
+                 "core %", "loop ms"))
     total = loaded = matched = 0
     shares, memory, failures = [], [], []
     for line in open(sys.argv[1]):
@@ -41,7 +41,8 @@ def main():
         print(row % (name[:36], fmt, diff.get("ours_frames", "-"), diff.get("reference_frames", "-"),
                      snr or "-", largest or "-", stat.get("load_ms", "-"),
                      stat.get("peak_over_file_kb", "-"),
-                     "%.2f" % (100 * float(stat["core_share"])) if stat else "-"))
+                     "%.2f" % (100 * float(stat["core_share"])) if stat else "-",
+                     stat.get("restart_ms", "-")))
     print("summary: %d files, %d loaded, %d match the reference (length exact, SNR >= 60 dB or "
           "within one step)%s" % (total, loaded, matched,
                                   "; not: " + ", ".join(failures) if failures else ""))

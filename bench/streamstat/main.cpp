@@ -1,9 +1,11 @@
 // streamstat: what one sound file costs as the library plays it: the load
 // (decoder open and the length known at once), the heap the playing stream
-// holds beyond the file's own bytes at its peak, and the CPU time of
-// decoding it once through, as a share of one core at its own rate.
+// holds beyond the file's own bytes at its peak, the CPU time of decoding
+// it once through, as a share of one core at its own rate, and a loop's
+// start over (back to the first frame and its first block).
 //
-//   streamstat FILE   prints: load_ms=L peak_over_file_kb=P seconds=S core_share=C
+//   streamstat FILE
+//   prints: load_ms=L peak_over_file_kb=P seconds=S core_share=C restart_ms=R
 #include <malloc.h>
 
 #include <chrono>
@@ -54,9 +56,14 @@ int main(int argc, char **argv) {
   }
   cpu = CpuSeconds() - cpu;
   double seconds = double(frames) / StreamRate(s);
+  start = std::chrono::steady_clock::now();
+  StreamRestart(s);
+  StreamRender(s, out.data(), 1024);
+  double restartMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   StreamFree(s);
   long over = (long(peak - before) - long(file.size())) / 1024;
-  printf("load_ms=%.2f peak_over_file_kb=%ld seconds=%.2f core_share=%.4f\n", loadMs, over,
-         seconds, seconds > 0 ? cpu / seconds : 0.0);
+  printf("load_ms=%.2f peak_over_file_kb=%ld seconds=%.2f core_share=%.4f restart_ms=%.2f\n",
+         loadMs, over, seconds, seconds > 0 ? cpu / seconds : 0.0, restartMs);
   return 0;
 }

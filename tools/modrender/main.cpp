@@ -102,8 +102,7 @@ int Decode(const std::vector<uint8_t> &file, const Options &o) {
   std::vector<float> block(kBlock * d.channels);
   std::vector<int16_t> samples(block.size());
   for (size_t n; ok && (n = d.decode(d.state, block.data(), kBlock)) > 0;) {
-    for (size_t i = 0; i < n * d.channels; ++i)
-      samples[i] = Pcm16(block[i]);
+    for (size_t i = 0; i < n * d.channels; ++i) samples[i] = Pcm16(block[i]);
     ok = WavAppend(wav, samples.data(), n);
   }
   d.release(d.state);
