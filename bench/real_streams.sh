@@ -6,8 +6,8 @@
 # per file both lengths, the SNR of ours against theirs, the largest
 # difference, the load time, the memory held beyond the file's size while
 # it plays and the decoding cost; then a summary. Then the decoding cost
-# and memory of a long generated 44.1 kHz stereo OGG, and the carried
-# DLL's size by part. Figures only: the exit status is non-zero only when
+# and memory of a long generated 44.1 kHz stereo OGG and MP3, and the
+# carried DLL's size by part. Figures only: the exit status is non-zero only when
 # something could not be measured.
 #
 # usage: bench/real_streams.sh   (DRVCAP_BUILD names the build folder, default build/)
@@ -55,28 +55,36 @@ each_listed "$list" "$store" measure >>"$results"
 python3 "$top/bench/stream_compare.py" "$results"
 echo "files: $listed_fetched fetched, $listed_missing could not be fetched"
 
-# Ten minutes of 44.1 kHz stereo: the decoding cost (at most 2 % of one
-# core) and the memory held beyond the file while it plays (at most 2 MB).
-long=$store/generated/long-44100-stereo.ogg
-if [ ! -f "$long" ]; then
-  mkdir -p "$(dirname "$long")"
-  sox -n -r 44100 -c 2 -b 16 "$long.wav" synth 600 pinknoise sine 220-1760 vol 0.4
-  oggenc -Q -q 5 -o "$long" "$long.wav"
-  rm -f "$long.wav"
-fi
-printf 'long OGG (%d bytes, native): %s\n' "$(stat -c %s "$long")" "$("$streamstat" "$long")"
-# The DLL's code is the Windows build's: the same decode by modrender.exe
-# under Wine, in a prefix of its own (start-up and the WAV's writing count too).
+# Ten minutes of 44.1 kHz stereo, as OGG and as MP3: the decoding cost (at
+# most 2 % of one core) and the memory held beyond the file while it plays
+# (at most 2 MB). The DLL's code is the Windows build's: the same decode by
+# modrender.exe under Wine (the system's MP3 codec), in a prefix of its own
+# (start-up and the WAV's writing count too).
 exe=$build/win32/tools/modrender/modrender.exe
-if [ -f "$exe" ] && command -v wine >/dev/null; then
-  export WINEPREFIX=$store/wineprefix WINEDEBUG=-all
-  wine "$exe" --rate 0 "$long" "$store/decodes/long.wav" >/dev/null 2>&1 || true  # makes the prefix
-  TIMEFORMAT='%U %S'
-  cpu=$({ time wine "$exe" --rate 0 "$long" "$store/decodes/long.wav" >/dev/null 2>&1; } 2>&1)
-  rm -f "$store/decodes/long.wav"
-  wineserver -k || true
-  echo "$cpu" | awk '{printf "long OGG by modrender.exe under Wine: %.2f %% of one core\n", 100 * ($1 + $2) / 600}'
-fi
+for format in ogg mp3; do
+  long=$store/generated/long-44100-stereo.$format
+  if [ ! -f "$long" ]; then
+    mkdir -p "$(dirname "$long")"
+    sox -n -r 44100 -c 2 -b 16 "$long.wav" synth 600 pinknoise sine 220-1760 vol 0.4
+    case $format in
+      ogg) oggenc -Q -q 5 -o "$long" "$long.wav" ;;
+      mp3) lame --quiet -V 2 "$long.wav" "$long" ;;
+    esac
+    rm -f "$long.wav"
+  fi
+  name="long ${format^^}"
+  printf '%s (%d bytes, native): %s\n' "$name" "$(stat -c %s "$long")" "$("$streamstat" "$long")"
+  if [ -f "$exe" ] && command -v wine >/dev/null; then
+    export WINEPREFIX=$store/wineprefix WINEDEBUG=-all
+    wine "$exe" --rate 0 "$long" "$store/decodes/long.wav" >/dev/null 2>&1 || true  # makes the prefix
+    TIMEFORMAT='%U %S'
+    cpu=$({ time wine "$exe" --rate 0 "$long" "$store/decodes/long.wav" >/dev/null 2>&1; } 2>&1)
+    rm -f "$store/decodes/long.wav"
+    wineserver -k || true
+    echo "$cpu" | awk -v name="$name" \
+      '{printf "%s by modrender.exe under Wine: %.2f %% of one core\n", name, 100 * ($1 + $2) / 600}'
+  fi
+done
 
 if [ -f "$build/win32/audiolib/bass.map" ]; then
   python3 "$top/bench/dll_parts.py" "$build/win32/audiolib/bass.map" "$build/win32/carried/bass.dll"
