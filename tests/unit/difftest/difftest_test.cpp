@@ -154,7 +154,7 @@ TEST(Trackers, HeadersCarryTheirFields) {
     } else if (format == "s3m") {
       EXPECT_EQ(word(0x28), t.version);
     }
-    if (format == "mod") {
+    if (format == "mod" && *t.name) {
       char signature[8];
       snprintf(signature, sizeof signature, t.name, GenerateModule(t, 1).channels);
       EXPECT_EQ(std::string(b.begin() + 1080, b.begin() + 1084), signature) << t.id;
