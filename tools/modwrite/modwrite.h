@@ -97,12 +97,18 @@ struct MwModule {
   int speed = 6, bpm = 125;
   int restart = 0;
   std::string signature = "M.K.";  // MOD only; "" writes a 15-instrument file
-  int globalVolume = 64;           // S3M and IT (written doubled), 0..64
-  bool fastSlides = false;         // S3M: ST3.00 volume slides
-  int masterVolume = 48;           // S3M master volume 16..127, IT mixing volume 0..128
-  bool mono = false;               // S3M: the mono flag
-  int adlibChannels = 0;           // S3M: the first channels are AdLib melody channels 1..9
-  bool instrumentMode = true;      // IT: instruments, else cells name samples
+  // Who saved it, as its header says, so that players apply that tracker's
+  // rules: XM the name at offset 38 ("" = "FastTracker v2.00"); S3M and IT
+  // the created-with version word (0 = ST3.20's 0x1320, IT 2.14's 0x0214),
+  // IT also the compatible-with one (0 = 0x0214).
+  std::string trackerName;
+  int createdWith = 0, compatibleWith = 0;
+  int globalVolume = 64;       // S3M and IT (written doubled), 0..64
+  bool fastSlides = false;     // S3M: ST3.00 volume slides
+  int masterVolume = 48;       // S3M master volume 16..127, IT mixing volume 0..128
+  bool mono = false;           // S3M: the mono flag
+  int adlibChannels = 0;       // S3M: the first channels are AdLib melody channels 1..9
+  bool instrumentMode = true;  // IT: instruments, else cells name samples
   bool oldEffects = false, compatibleGxx = false;  // IT flags
   std::vector<int> channelVolume;                  // IT 0..64 per channel; empty = all 64
   // IT: embedded MIDI macros, SF0..SFF then Z80..ZFF ("F0F000z" and the

@@ -154,7 +154,8 @@ std::vector<uint8_t> WriteIt(const MwModule &m) {
   Put16(b, 0x1004);
   Put16(b, int(m.orders.size() + 1));
   Put16(b, int(instruments)), Put16(b, int(samples.size())), Put16(b, int(m.patterns.size()));
-  Put16(b, 0x0214), Put16(b, 0x0214);
+  Put16(b, m.createdWith ? m.createdWith : 0x0214);
+  Put16(b, m.compatibleWith ? m.compatibleWith : 0x0214);
   Put16(b, 1 | (m.instrumentMode ? 4 : 0) | (m.linear ? 8 : 0) | (m.oldEffects ? 16 : 0) |
                (m.compatibleGxx ? 32 : 0));
   Put16(b, m.macros.empty() ? 0 : 8);  // special: MIDI macros embedded

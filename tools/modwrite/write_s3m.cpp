@@ -78,7 +78,7 @@ std::vector<uint8_t> WriteS3m(const MwModule &m) {
   Put16(b, int(m.instruments.size()));
   Put16(b, int(m.patterns.size()));
   Put16(b, m.fastSlides ? 64 : 0);
-  Put16(b, 0x1320);
+  Put16(b, m.createdWith ? m.createdWith : 0x1320);
   Put16(b, 2);  // unsigned samples, as ST3 writes them
   PutText(b, "SCRM", 4);
   Put8(b, m.globalVolume), Put8(b, m.speed), Put8(b, m.bpm);

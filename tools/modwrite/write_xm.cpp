@@ -98,7 +98,7 @@ std::vector<uint8_t> WriteXm(const MwModule &m) {
   // Named and padded as FastTracker II writes its files, so players apply its rules.
   PutText(b, m.name, 20, ' ');
   Put8(b, 0x1A);
-  PutText(b, "FastTracker v2.00", 20, ' ');
+  PutText(b, m.trackerName.empty() ? "FastTracker v2.00" : m.trackerName, 20, ' ');
   Put16(b, 0x0104);
   Put32(b, 276);
   Put16(b, int(m.orders.size()));
