@@ -2,7 +2,8 @@
 # Real music against openmpt123: fetches the modules that Debian packages
 # ship (the list in ../shared/real-modules/modules.tsv) into the build
 # folder once, renders the first 30 s of each through modrender and through
-# openmpt123 at its default settings, and prints per module our RMS level
+# openmpt123 at its default settings (MODs with their Amiga channels panned
+# hard, as ProTracker plays them), and prints per module our RMS level
 # against openmpt123's, how alike the two renders' level envelopes are, and
 # whether we loaded it; then a summary per format. Figures only: the exit
 # status is non-zero only when something could not be measured.
@@ -33,7 +34,11 @@ render_module() {
   local name=$1 format=$2 file=$3
   local ours=$store/renders/$name.ours.wav theirs=$store/renders/$name.openmpt.wav loaded=yes
   "$modrender" --seconds "$seconds" "$file" "$ours" >/dev/null 2>&1 || loaded=no
-  openmpt123 --batch --quiet --samplerate 44100 --repeat -1 --end-time "$seconds" \
+  # openmpt123 puts MOD channels at a quarter and three quarters by default;
+  # at full separation they are hard left and right, as on the Amiga.
+  local stereo=()
+  [ "$format" = mod ] && stereo=(--stereo 200)
+  openmpt123 --batch --quiet --samplerate 44100 --repeat -1 --end-time "$seconds" "${stereo[@]}" \
     -o "$theirs" --force "$file" >/dev/null 2>&1 || rm -f "$theirs"
   printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$format" "$loaded" "$ours" "$theirs" >>"$results"
 }
