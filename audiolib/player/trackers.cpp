@@ -10,6 +10,7 @@ static constexpr TrackerRules Ft2() {
   r.family = FT2;
   r.gain = 0.375f;  // FT2 at its usual amplification, whatever the channel count
   r.equalPower = true;
+  r.finetuneSixteenths = true;
   r.randomAsSquare = true;
   r.tremoloScale = 64;
   r.tremoloRamp = true;
@@ -24,9 +25,17 @@ static constexpr TrackerRules LinearXm(const char *name) {
   return r;
 }
 
+// ModPlug Tracker and OpenMPT before it played XMs as FT2 keep the whole
+// finetune.
+static constexpr TrackerRules FineXm(const char *name) {
+  TrackerRules r = LinearXm(name);
+  r.finetuneSixteenths = false;
+  return r;
+}
+
 // ModPlug Tracker's own level: below FT2's, and lower still with more channels.
 static constexpr TrackerRules ModPlugXm() {
-  TrackerRules r = LinearXm("ModPlug Tracker");
+  TrackerRules r = FineXm("ModPlug Tracker");
   r.gain = 0.25f;
   r.channelLevel = LEVEL_PRE_AMP;
   return r;
@@ -103,7 +112,7 @@ static constexpr TrackerRules Renamed(TrackerRules r, const char *name) {
 const TrackerRules kTrackers[SAVED_COUNT] = {
     Ft2(),
     ModPlugXm(),
-    LinearXm("OpenMPT"),
+    FineXm("OpenMPT"),
     Renamed(Ft2(), "OpenMPT"),
     LinearXm("MilkyTracker"),
     LinearXm("MadTracker"),

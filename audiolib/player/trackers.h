@@ -25,6 +25,7 @@ struct TrackerRules {
   bool equalPower = false;   // the panning law: equal power, else linear
   ChannelLevel channelLevel = LEVEL_FIXED;   // how the gain follows the channel count
   int32_t periodMin = 1, periodMax = 32000;  // slides stop here (4x Amiga periods, or linear)
+  bool finetuneSixteenths = false;  // XM: finetunes in 16ths of a semitone, as FT2 keeps them
   bool randomAsSquare = false;  // vibrato and tremolo wave 3 plays as a square, not at random
   uint8_t tremoloScale = 128;   // the tremolo moves the volume by depth * wave / this
   bool tremoloRamp = false;     // the ramp-down tremolo takes half its ramp from the vibrato's

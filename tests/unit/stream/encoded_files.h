@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -17,13 +18,24 @@
 #include "tools/modrender/pcm16.h"
 #include "tools/read_all.h"
 
-inline std::string FixturePath(const std::string &name) {
-  mkdir("stream-fixtures", 0755);
-  return "stream-fixtures/" + name;
-}
-
 inline bool RunQuietly(const std::string &command) {
   return system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A folder of the test process's own, since the test runner runs the cases
+// side by side and they make files of the same names; gone when it ends.
+struct FixtureFolder {
+  std::string path = "stream-fixtures/" + std::to_string(getpid());
+  FixtureFolder() {
+    mkdir("stream-fixtures", 0755);
+    mkdir(path.c_str(), 0755);
+  }
+  ~FixtureFolder() { RunQuietly("rm -rf '" + path + "'"); }
+};
+
+inline std::string FixturePath(const std::string &name) {
+  static const FixtureFolder folder;
+  return folder.path + "/" + name;
 }
 
 inline Bytes FileBytes(const std::string &path) {
