@@ -26,9 +26,9 @@ struct TrackerRules {
   ChannelLevel channelLevel = LEVEL_FIXED;   // how the gain follows the channel count
   int32_t periodMin = 1, periodMax = 32000;  // slides stop here (4x Amiga periods, or linear)
   bool finetuneSixteenths = false;  // XM: finetunes in 16ths of a semitone, as FT2 keeps them
-  bool randomAsSquare = false;  // vibrato and tremolo wave 3 plays as a square, not at random
-  uint8_t tremoloScale = 128;   // the tremolo moves the volume by depth * wave / this
-  bool tremoloRamp = false;     // the ramp-down tremolo takes half its ramp from the vibrato's
+  bool randomAsSquare = false;      // vibrato and tremolo wave 3 plays as a square, not at random
+  uint8_t tremoloScale = 128;       // the tremolo moves the volume by depth * wave / this
+  bool tremoloRamp = false;         // the ramp-down tremolo takes half its ramp from the vibrato's
   bool fineVibratoAsWritten = false;  // Uxy keeps its depth as written (4x deep after Hxy)
   bool oneMemory = false;             // S3M: most effects share one parameter memory
   bool ptOffset = false;  // MOD: ProTracker's 9xx, kept for the next note and past the end

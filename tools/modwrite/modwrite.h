@@ -100,12 +100,12 @@ struct MwModule {
   int speed = 6, bpm = 125;
   int restart = 0;
   std::string signature = "M.K.";  // MOD only; "" writes a 15-instrument file
-  int globalVolume = 64;       // S3M and IT (written doubled), 0..64
-  bool fastSlides = false;     // S3M: ST3.00 volume slides
-  int masterVolume = 48;       // S3M master volume 16..127, IT mixing volume 0..128
-  bool mono = false;           // S3M: the mono flag
-  int adlibChannels = 0;       // S3M: the first channels are AdLib melody channels 1..9
-  bool instrumentMode = true;  // IT: instruments, else cells name samples
+  int globalVolume = 64;           // S3M and IT (written doubled), 0..64
+  bool fastSlides = false;         // S3M: ST3.00 volume slides
+  int masterVolume = 48;           // S3M master volume 16..127, IT mixing volume 0..128
+  bool mono = false;               // S3M: the mono flag
+  int adlibChannels = 0;           // S3M: the first channels are AdLib melody channels 1..9
+  bool instrumentMode = true;      // IT: instruments, else cells name samples
   bool oldEffects = false, compatibleGxx = false;  // IT flags
   std::vector<int> channelVolume;                  // IT 0..64 per channel; empty = all 64
   // S3M and IT: each channel's panning 0..64 (IT: 100 = surround); empty =
