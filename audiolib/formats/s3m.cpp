@@ -139,10 +139,16 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &m) {
 
   for (unsigned i = 0; i < instruments; i++) {
     Sample s;
-    if (!ReadSample(r, size_t(r.U16(insList + 2 * i)) * 16, format == 2, s)) return false;
+    size_t at = size_t(r.U16(insList + 2 * i)) * 16;
+    if (!ReadSample(r, at, format == 2, s)) return false;
+    // ST3 keeps each sample's address in a Gravis card's memory (in 32-byte
+    // units, from 1); on a SoundBlaster it writes 0 or 1.
+    m.gravis = m.gravis || (version >> 12 == 1 && r.U16(at + 0x28) > 1);
     m.samples.push_back(std::move(s));
     m.instruments.push_back(SampleInstrument(uint16_t(i)));
   }
+  // The Gravis card has no master volume: ST3 mixes there at the usual 48.
+  if (m.gravis) m.mixVolume = 48;
   // Channels A1..A9 play the AdLib instruments on the OPL2's melody channels.
   bool adlib = false;
   for (const Sample &s : m.samples) adlib = adlib || s.isAdlib;
