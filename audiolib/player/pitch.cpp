@@ -91,6 +91,12 @@ static int LinearFinetune(const Module &m, int finetune) {
 // note-based and the tuning scales the frequency instead.
 int NotePeriod(const Module &m, int note, int finetune, uint32_t rate) {
   if (m.linear) return 7680 - note * 64 - LinearFinetune(m, finetune);
+  // ST3 scales its octave of periods by C2SPD, then halves it per octave,
+  // rounding down each time.
+  static const uint16_t kSt3Octave[12] = {1712, 1616, 1524, 1440, 1356, 1280,
+                                          1208, 1140, 1076, 1016, 960,  907};
+  if (Rules(m).st3Periods && note >= 0 && rate > 0)
+    return int(8363u * 16 * kSt3Octave[note % 12] / rate) >> note / 12;
   int period = TablePeriod(m, note, finetune);
   if (period < 0)
     period = int(lround(kAmigaC0 * std::exp2(-(note + finetune / 128.0) / 12.0) * 8363.0 / rate));
@@ -100,7 +106,8 @@ int NotePeriod(const Module &m, int note, int finetune, uint32_t rate) {
 
 double PeriodFrequency(const Module &m, int period, uint32_t rate) {
   if (period < 1 && m.tracker == PROTRACKER) return 0;
-  if (period < 1) period = 1;
+  const TrackerRules &r = Rules(m);
+  period = period < r.heardMin ? r.heardMin : period > r.heardMax ? r.heardMax : period;
   if (m.linear) return rate * std::exp2((4608 - period) / 768.0);
   return (m.tracker == PROTRACKER ? kPalClock : kXmAmigaClock) / period;
 }

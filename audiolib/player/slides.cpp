@@ -3,10 +3,15 @@
 #include "player/effects.h"
 #include "player/trackers.h"
 
-// ProTracker stops slides at B-3 and C-1; the others only keep the period valid.
+// ProTracker stops slides at B-3 and C-1; the others only keep the period
+// valid. ST3 stops a note slid up to period 0, and skips a step down that
+// would pass its highest period.
 void SlidePeriod(Player &p, Channel &c, int amount) {
   const TrackerRules &r = Rules(*p.module);
-  c.period = c.outPeriod = Clamp(c.period + amount, r.periodMin, r.periodMax);
+  int period = c.period + amount;
+  if (p.module->tracker == ST3 && period < 1) c.sample = nullptr;
+  if (p.module->tracker == ST3 && period > r.periodMax) period = c.period;
+  c.period = c.outPeriod = Clamp(period, r.periodMin, r.periodMax);
 }
 
 void SlideVolume(Channel &c, int param) {

@@ -25,6 +25,9 @@ struct TrackerRules {
   bool equalPower = false;   // the panning law: equal power, else linear
   ChannelLevel channelLevel = LEVEL_FIXED;   // how the gain follows the channel count
   int32_t periodMin = 1, periodMax = 32000;  // slides stop here (4x Amiga periods, or linear)
+  int32_t heardMin = 1, heardMax = 1 << 30;  // a period past these plays as the limit
+  bool st3Periods = false;                   // S3M: notes take ST3's whole-number periods
+  uint32_t rateMax = 0xFFFFF;                // S3M: the highest C2SPD, in Hz
   bool finetuneSixteenths = false;  // XM: finetunes in 16ths of a semitone, as FT2 keeps them
   bool randomAsSquare = false;      // vibrato and tremolo wave 3 plays as a square, not at random
   uint8_t tremoloScale = 128;       // the tremolo moves the volume by depth * wave / this

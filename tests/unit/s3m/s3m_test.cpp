@@ -44,6 +44,46 @@ TEST(S3m, C2spdTunesTheSample) {
   }
 }
 
+// ST3's periods are whole numbers in 16 bits: a note's is its octave
+// table's C-0 entry scaled by 8363/C2SPD and halved per octave, each step
+// rounded down; C2SPD stops at 65535; the mixer plays periods 64..32767 and
+// a slide down stops short of 32768; a slide up to period 0 ends the note.
+// Frequencies are 14317456 / period, heard through a wave of `wave` frames.
+TEST(S3m, St3Periods) {
+  const struct {
+    const char *name;
+    const char *rows;
+    uint32_t rate;
+    int wave, tick;
+    int period;  // 0: silent
+  } cases[] = {
+      {"F#3 rounds down to 2416", "F#3 01", 8363, 32, 1, 2416},
+      {"B-7 at 10000 Hz is 94", "B-7 01", 10000, 32, 1, 94},
+      {"C2SPD 70000 plays as 65535", "C-4 01", 70000, 32, 1, 218},
+      {"C#0 at 5000 Hz, 43246, plays at 32767", "C#0 01", 5000, 2, 1, 32767},
+      {"G-7 at 44100 Hz, 27, plays at 64", "G-7 01", 44100, 32, 1, 64},
+      {"E7F stops short of 32768", "C-0 01 .. E7F\n--- .. .. E7F\n--- .. .. E7F", 8363, 2, 17,
+       27392 + 10 * 508},
+      {"F20 to period 44 plays at 64", "C-6 01 .. F20", 8363, 32, 3, 64},
+      {"F20 to period -84 ends the note", "C-6 01 .. F20", 8363, 32, 4, 0},
+      {"and E does not bring it back", "C-6 01 .. F20\n--- .. .. E40\n--- .. .. E40", 8363, 32, 17,
+       0},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows, false);
+    MwSample &s = m.instruments[0].samples[0];
+    s.rate = c.rate;
+    s.data = SquareWave(c.wave, 64);
+    Render r = RenderBytes(WriteS3m(m), 0.5);
+    if (c.period == 0) {
+      EXPECT_EQ(Level(r, TickStart(c.tick), TickEnd(c.tick)), 0) << c.name;
+      continue;
+    }
+    double hz = 14317456.0 / c.period / c.wave;
+    EXPECT_NEAR(Semitones(Frequency(r, TickStart(c.tick), TickEnd(c.tick)), hz), 0, 0.01) << c.name;
+  }
+}
+
 struct PitchCase {
   const char *name;
   const char *rows;
