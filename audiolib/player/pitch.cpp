@@ -127,6 +127,12 @@ int ShiftedPeriod(const Module &m, int period, int semitones, int finetune) {
 // The period of the semitone nearest to `period`, keeping the finetune.
 int GlissandoPeriod(const Module &m, int period, int finetune, uint32_t rate) {
   if (period < 1) return period;
+  // ST3 plays the first note the period reaches, as its table lookup does.
+  if (Rules(m).st3Periods) {
+    int note = 0;
+    while (note < 119 && NotePeriod(m, note, finetune, rate) > period) note++;
+    return NotePeriod(m, note, finetune, rate);
+  }
   if (HasTable(m, finetune)) return TablePeriod(m, TableNote(m, period, finetune), finetune);
   double note = m.linear ? (7680 - period - LinearFinetune(m, finetune)) / 64.0
                          : 12.0 * std::log2(kAmigaC0 * 8363.0 / rate / period) - finetune / 128.0;

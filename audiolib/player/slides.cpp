@@ -65,12 +65,18 @@ static int ArpeggioStep(const Player &p) {
   return left < 16 ? left % 3 : left == 16 ? 0 : 2;
 }
 
-// ST3 plays the arpeggio from the note, not from the slid period.
+// ST3 plays the arpeggio from the note, not from the slid period: with its
+// periods, the period of the note that many semitones up.
 void Arpeggio(Player &p, Channel &c, int param) {
   const Module &m = *p.module;
   bool st3 = m.tracker == ST3;
-  int base = st3 && c.sample ? NotePeriod(m, c.note, c.finetune, c.rate) : c.period;
   const int semis[3] = {0, param >> 4, param & 15};
-  c.outPeriod = ShiftedPeriod(m, base, semis[ArpeggioStep(p)], c.finetune);
+  int shift = semis[ArpeggioStep(p)];
+  if (st3 && c.sample && Rules(m).st3Periods)
+    c.outPeriod = NotePeriod(m, c.note + shift, c.finetune, c.rate);
+  else {
+    int base = st3 && c.sample ? NotePeriod(m, c.note, c.finetune, c.rate) : c.period;
+    c.outPeriod = ShiftedPeriod(m, base, shift, c.finetune);
+  }
   if (st3) c.arpeggioLeft = c.outPeriod;
 }
