@@ -26,8 +26,8 @@ void RowEffects(Player &p, Channel &c) {
     case FX_TREMOLO:
       if (param >> 4) c.tremSpeed = uint8_t((param >> 4) * 4);
       if (param & 15) c.tremDepth = uint8_t(param & 15);
-      // FT2 and ProTracker hold the tremolo on the row's first tick; it moves on after.
-      if (!Scream(m)) Tremolo(m, c, false);
+      // FT2, ProTracker and ST3 hold the tremolo on the row's first tick; it moves on after.
+      if (m.tracker != IT) Tremolo(m, c, false);
       break;
     case FX_PANNING: SetPanning(c, param); break;
     // FT2 reads the offset only as it starts a note: beside a tone
@@ -122,10 +122,10 @@ void RowEffects(Player &p, Channel &c) {
       break;
     case FX_MIDI_MACRO: MidiMacro(p, c, param); break;
   }
-  // IT's vibrato plays on a row's first tick too.
-  if (m.tracker == IT && (cell.effect == FX_VIBRATO || cell.effect == FX_FINE_VIBRATO ||
-                          cell.effect == FX_ST_VIBRATO_SLIDE))
-    Vibrato(m, c, false, true);
+  // IT's and ST3's vibrato plays on a row's first tick too.
+  if (Scream(m) && (cell.effect == FX_VIBRATO || cell.effect == FX_FINE_VIBRATO ||
+                    cell.effect == FX_ST_VIBRATO_SLIDE))
+    Vibrato(m, c, cell.effect == FX_FINE_VIBRATO, true);
 }
 
 void TickEffects(Player &p, Channel &c) {
