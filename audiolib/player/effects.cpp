@@ -73,8 +73,10 @@ void RowEffects(Player &p, Channel &c) {
     case FX_PANNING_SLIDE: Recall(p, c.panSlide, param); break;
     case FX_MULTI_RETRIG: {
       bool running = c.retrigSpeed != 0;
-      if (param >> 4) c.retrigVolume = uint8_t(param >> 4);
+      if (param >> 4 || m.tracker == ST3) c.retrigVolume = uint8_t(param >> 4);
       if (param & 15) c.retrigSpeed = uint8_t(param & 15);
+      // S3M's Qx0 retriggers on every tick.
+      else if (m.tracker == ST3) c.retrigSpeed = 1;
       // FT2 counts tick 0 too: beside a note it only counts; without one a
       // retrigger already running may fire.
       if (m.tracker == FT2 && cell.note) c.retrigCount++;
