@@ -205,7 +205,8 @@ void TickEffects(Player &p, Channel &c) {
       break;
     }
     case FX_TEMPO:
-      if (m.tracker == IT && param < 32)
+      // T0x and T1x slide the tempo down and up on the later ticks.
+      if (Scream(m) && param < 32)
         p.bpm = Clamp(p.bpm + (param >> 4 ? param & 15 : -(param & 15)), 32, 255);
       break;
     case FX_ST_GLOBAL_SLIDE:

@@ -231,6 +231,8 @@ TEST(S3m, FlowEffects) {
       {"SE2 plays its row three times", "C-4 01 .. SE2", 64 + 2},
       {"A03 halves the rows' length", "C-4 01 .. A03", 32},
       {"T96 at 150 BPM", "C-4 01 .. T96", 64 * 125 / 150.0},
+      // Row 0 at 125, 115 .. 75 BPM a tick (0.1546 s), the rest at 75 (0.2 s a row).
+      {"T0A slides the tempo down by 10 a tick", "C-4 01 .. T0A", (0.1546 + 63 * 0.2) / 0.12},
       {"T00 recalls the parameter all effects share", "C-4 01 .. DF0\n--- .. .. T00",
        1 + 63 * 125 / 240.0},
       {"S62 and S61 add three ticks to their row", "C-4 01 .. S62|--- .. .. S61", 64.5, 2},
