@@ -129,11 +129,12 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &m) {
   bool panTable = data[0x35] == 252 && r.Has(panList, S3M_CHANNELS);
   for (int ch = 0; ch < channels; ch++) {
     unsigned setting = data[0x40 + ch];
-    // Channels 0-7 are left, 8-15 right; disabled ones stay silent, and AdLib
-    // ones play no samples.
-    int pan = (setting & 127) < 8 ? 3 * 17 : 12 * 17;
+    // Channels 0-7 are left, 8-15 right, or all centred in a mono file; a
+    // panning of the file's own holds either way. Disabled channels stay
+    // silent, and AdLib ones play no samples.
+    int pan = !m.stereo ? 128 : (setting & 127) < 8 ? 3 * 17 : 12 * 17;
     if (panTable && (data[panList + ch] & 0x20)) pan = (data[panList + ch] & 15) * 17;
-    m.channelPanning.push_back(uint8_t(m.stereo ? pan : 128));
+    m.channelPanning.push_back(uint8_t(pan));
     m.channelMuted.push_back(setting & 128 || (setting & 127) >= 16);
   }
 

@@ -375,3 +375,35 @@ TEST(S3m, SayIsTheOffsetsHighPart) {
     EXPECT_EQ(Level(r, TickStart(7), TickEnd(7)) > 0.1, high) << (high ? "SA1" : "no SAy");
   }
 }
+
+// A mono file centres the channels' default pannings, but a panning the
+// file sets for a channel holds: channel 1 set hard left plays only there.
+TEST(S3m, MonoCentresOnlyTheDefaultPannings) {
+  const struct {
+    const char *name;
+    bool mono;
+    std::vector<int> pannings;
+    double rightOverLeft;
+  } cases[] = {
+      {"stereo: channel 1 defaults to the left", false, {}, 51.0 / 205},
+      {"mono: centred", true, {}, 1},
+      {"mono: its own hard left holds", true, {0}, 0},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-6 01");
+    m.mono = c.mono;
+    m.channelPanning = c.pannings;
+    std::vector<uint8_t> b = WriteS3m(m);
+    Song *s = SongLoad(b.data(), b.size(), kRate, 0);
+    ASSERT_NE(s, nullptr);
+    std::vector<float> out(2 * 2 * kTick);
+    SongRender(s, out.data(), 2 * kTick);
+    SongFree(s);
+    double left = 0, right = 0;
+    for (size_t i = kTick; i < 2 * kTick; i++)
+      left = std::fmax(left, std::fabs(out[2 * i])),
+      right = std::fmax(right, std::fabs(out[2 * i + 1]));
+    ASSERT_GT(left, 0.01) << c.name;
+    EXPECT_NEAR(right / left, c.rightOverLeft, 0.02) << c.name;
+  }
+}
