@@ -407,3 +407,21 @@ TEST(S3m, MonoCentresOnlyTheDefaultPannings) {
     EXPECT_NEAR(right / left, c.rightOverLeft, 0.02) << c.name;
   }
 }
+
+// A loop of the first frame alone plays the sample once; any longer loop,
+// or one of another single frame, holds it. 8192 frames at C-4 last a second.
+TEST(S3m, LoopOfTheFirstFrameIsNone) {
+  const struct {
+    uint32_t start, length;
+    bool sounds;
+  } cases[] = {{0, 1, false}, {0, 2, true}, {1, 1, true}};
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-4 01");
+    MwSample &s = m.instruments[0].samples[0];
+    s.data = SquareWave(32, 8192);
+    s.loopStart = c.start, s.loopLength = c.length;
+    Render r = RenderBytes(WriteS3m(m), 1.5);
+    EXPECT_EQ(Level(r, TickStart(60), TickEnd(60)) > 0.1, c.sounds)
+        << "loop " << c.start << "+" << c.length;
+  }
+}
