@@ -425,3 +425,36 @@ TEST(S3m, LoopOfTheFirstFrameIsNone) {
         << "loop " << c.start << "+" << c.length;
   }
 }
+
+// ST3 on a SoundBlaster (sample addresses of 0 or 1, or ST3.00's none)
+// restarts an ended sample for its instrument number alone; on a Gravis card
+// (an address past 1) it does not, nor for another instrument. The sample
+// ends on row 0; row 2 holds the instrument number.
+TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
+  const struct {
+    const char *name;
+    const char *rows;
+    int version;
+    bool addresses, second;  // Gravis addresses; a second sampled instrument
+    bool sounds;
+  } cases[] = {
+      {"SoundBlaster: restarts", "C-4 01\n\n--- 01", 0x1320, true, false, true},
+      {"Gravis: does not", "C-4 01\n\n--- 01", 0x1320, true, true, false},
+      {"no addresses: not known for ST3's, does not", "C-4 01\n\n--- 01", 0x1320, false, false,
+       false},
+      {"ST3.00: a SoundBlaster", "C-4 01\n\n--- 01", 0x1300, false, false, true},
+      {"another instrument does not", "C-4 01\n\n--- 02", 0x1300, false, true, false},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows);
+    MwSample &s = m.instruments[0].samples[0];
+    s.data = SquareWave(16, 100);
+    s.loopLength = 0;
+    if (c.second) m.instruments.push_back(m.instruments[0]);
+    m.s3mVersion = c.version;
+    m.gusAddresses = c.addresses;
+    Render r = RenderBytes(WriteS3m(m), 0.5);
+    ASSERT_GT(Level(r, TickStart(0), TickEnd(0)), 0.1) << c.name;
+    EXPECT_EQ(Level(r, TickStart(12), TickEnd(12)) > 0.1, c.sounds) << c.name;
+  }
+}
