@@ -88,9 +88,11 @@ TEST(Envelopes, AutoVibratoBendsThePitch) {
   }
 }
 
-// A volume cut mid-wave clicks unless ramped.
-static double LargestStep(unsigned flags) {
+// A volume cut mid-wave clicks unless ramped: by the program's ramp, or by
+// FT2 itself, which ramps every cut.
+static double LargestStep(const char *tracker, unsigned flags) {
   MwModule m = OnePattern("C-4 01\n--- .. .. C00");
+  m.trackerName = tracker;
   m.instruments[0].samples[0].data = SineWave(256, 256);
   m.instruments[0].samples[0].loopLength = 256;
   Render r = RenderBytes(WriteXm(m), 0.3, flags);
@@ -101,9 +103,45 @@ static double LargestStep(unsigned flags) {
 }
 
 TEST(Ramps, RampingRemovesClicks) {
-  double hard = LargestStep(0), ramped = LargestStep(SONG_RAMPS);
+  double hard = LargestStep("MilkyTracker", 0);
   EXPECT_GT(hard, 0.05);
-  EXPECT_LT(ramped, hard / 10);
+  EXPECT_LT(LargestStep("MilkyTracker", SONG_RAMPS), hard / 10);
+  EXPECT_LT(LargestStep("FastTracker v2.00", 0), hard / 10);
+}
+
+// FT2 fades a new note in, the old one out and a set volume over 5 ms (220
+// frames at 44100 Hz), in a straight line; the others change at once. The
+// sample is a constant, so the output is the gain.
+TEST(Ramps, Ft2RampsNotesAndSetVolumesOver5ms) {
+  const struct {
+    const char *name, *tracker, *rows;
+    size_t at;        // the frame the change starts on
+    double from, to;  // the level before and after, of full
+  } cases[] = {
+      {"a note fades in", "FastTracker v2.00", "C-4 01", 0, 0, 1},
+      {"a set volume", "FastTracker v2.00", "C-4 01\n--- .. 20", 6 * kTick, 1, 0.25},
+      {"a new note over the old", "FastTracker v2.00", "C-4 01\nC-4 01 20", 6 * kTick, 1, 0.25},
+      {"a cut", "FastTracker v2.00", "C-4 01\n--- .. .. C00", 6 * kTick, 1, 0},
+      {"at once elsewhere", "MilkyTracker", "C-4 01\n--- .. 20", 6 * kTick, 1, 0.25},
+  };
+  auto play = [](const char *tracker, const char *rows) {
+    MwModule m = OnePattern(rows);
+    m.trackerName = tracker;
+    m.instruments[0] = LoopedInstrument(std::vector<int16_t>(64, 16384), true);
+    return RenderBytes(WriteXm(m), 0.3);
+  };
+  for (const auto &c : cases) {
+    const double full = play(c.tracker, "C-4 01").left[1000];
+    ASSERT_GT(full, 0.05) << c.name;
+    Render r = play(c.tracker, c.rows);
+    const bool ramps = c.tracker[0] == 'F';
+    const double half = ramps ? (c.from + c.to) / 2 : c.to;
+    EXPECT_NEAR(r.left[c.at + 110] / full, half, 0.02) << c.name;
+    EXPECT_NEAR(r.left[c.at + 221] / full, c.to, 0.01) << c.name;
+    if (c.at) {
+      EXPECT_NEAR(r.left[c.at - 1] / full, c.from, 0.01) << c.name;
+    }
+  }
 }
 
 // FT2's E9x retriggers the note with its envelopes; Rxy leaves them running.
