@@ -33,11 +33,26 @@ TEST(Envelopes, VolumeOverTicks) {
       {"loops", looped, 0, 5, 32 / 64.0},
       {"loops back to the start", looped, 0, 6, 1},
       {"keeps looping after key off", looped, 0, 15, 32 / 64.0},
+      {"FT2: a loop that ends on the first point never loops",
+       {{{0, 64}, {4, 16}}, true, -1, 0, 0},
+       0,
+       6,
+       16 / 64.0},
   };
   double full = LevelAtTick(RenderBytes(WriteXm(OnePattern("C-6 01")), 0.1), 1);
   for (const auto &c : cases)
     EXPECT_NEAR(LevelAtTick(WithEnvelope(c.envelope, c.fadeout), c.tick) / full, c.level, 0.02)
         << c.name;
+}
+
+// FT2 loops an envelope on arriving at the loop's end point: set past it
+// by Lxx, the envelope runs on to its last point and stays there.
+TEST(Envelopes, Ft2PositionSetPastTheLoopEndLeavesTheLoop) {
+  MwModule m = OnePattern("C-6 01 .. L05");
+  m.instruments[0].volume = {{{0, 64}, {4, 16}, {8, 64}}, true, -1, 0, 1};
+  Render r = RenderBytes(WriteXm(m), 0.4);
+  double full = LevelAtTick(RenderBytes(WriteXm(OnePattern("C-6 01")), 0.1), 1);
+  for (int tick = 4; tick < 20; tick++) EXPECT_NEAR(LevelAtTick(r, tick) / full, 1, 0.02) << tick;
 }
 
 // The envelope has fallen silent by tick 4; a note delayed to tick 7 starts
