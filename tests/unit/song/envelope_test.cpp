@@ -55,6 +55,21 @@ TEST(Envelopes, Ft2PositionSetPastTheLoopEndLeavesTheLoop) {
   for (int tick = 4; tick < 20; tick++) EXPECT_NEAR(LevelAtTick(r, tick) / full, 1, 0.02) << tick;
 }
 
+// FT2 changes instrument only with a note: a number alone, of another
+// instrument or of none, brings back the playing sample's volume and keeps
+// the playing instrument's envelope.
+TEST(Envelopes, Ft2InstrumentNumberAloneKeepsThePlayingInstrument) {
+  for (const char *rows : {"C-6 01\n--- .. .. C10\n--- 02", "C-6 01\n--- .. .. C10\n--- 03"}) {
+    MwModule m = OnePattern(rows);
+    m.instruments[0].samples[0].volume = 42;
+    m.instruments[0].volume = {{{0, 21}}, true, 0, -1, -1};
+    m.instruments.push_back(LoopedInstrument(SquareWave(32, 64)));
+    m.instruments[1].samples[0].volume = 20;
+    Render r = RenderBytes(WriteXm(m), 0.4);
+    EXPECT_NEAR(LevelAtTick(r, 14) / LevelAtTick(r, 4), 1, 0.02) << rows;
+  }
+}
+
 // The envelope has fallen silent by tick 4; a note delayed to tick 7 starts
 // it again even without an instrument number, as in FT2.
 TEST(Envelopes, DelayedNoteRestartsTheEnvelope) {
