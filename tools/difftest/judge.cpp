@@ -67,6 +67,7 @@ void ShrinkAndWrite(const Case &c, const MwModule &m, Outcome &o, int budget,
   fprintf(f, "shrunk in %d steps: %s: %s\n", o.judged, o.shrunk.what.c_str(),
           Describe(o.shrunk).c_str());
   fprintf(f, "\nreproduce: %s\n", command.c_str());
+  fprintf(f, "this one:  difftest --file shrunk%s\n", ext.c_str());
   fprintf(f, "ours:      modrender shrunk%s ours.wav\n", ext.c_str());
   fprintf(f, "reference: %s > reference.f32\n\n", ReferenceCommand(format, "shrunk" + ext).c_str());
   fprintf(f, "%s", DumpModule(small, format).c_str());
