@@ -105,16 +105,20 @@ Verdict Compare(const Audio &ours, const Audio &reference, const Limits &limits)
   // judged once and does not make every stretch differ.
   double gain = std::fabs(v.levelDb) < 99 ? std::sqrt(refEnergy / oursEnergy) : 1;
   for (size_t start = 0; start < windows; start += kStretch / 2) {
-    double difference = 0, energy = 0;
+    double difference = 0, energy = 0, decibels = 0;
+    int loud = 0;
     for (size_t w = start; w < std::min(windows, start + kStretch); w++)
       for (int s = 0; s < 2; s++) {
         double a = std::sqrt(o[s][w]) * gain, b = std::sqrt(f[s][w]);
         difference += (a - b) * (a - b);
         // The floor keeps near-silent stretches from weighing.
         energy += a * a + b * b + floor;
+        if (std::max(a * a, b * b) > 10 * floor)
+          decibels += std::fabs(10 * std::log10((a * a + floor) / (b * b + floor))), loud++;
       }
     double share = difference / energy;
     if (share > v.envelope) v.envelope = share, v.envelopeAt = double(start * kHop) / kRate;
+    if (loud >= int(kStretch) && decibels / loud > v.decibels) v.decibels = decibels / loud;
   }
   // Spectra: correlation of the power spectra, stretch by stretch.
   size_t spectra = frames > kFft ? (frames - kFft) / kFftHop + 1 : 1;
@@ -146,7 +150,7 @@ Verdict Compare(const Audio &ours, const Audio &reference, const Limits &limits)
     v.what += what;
   };
   if (std::fabs(v.levelDb) > limits.levelDb) add("level");
-  if (v.envelope > limits.envelope) add("envelope");
+  if (v.envelope > limits.envelope || v.decibels > limits.decibels) add("envelope");
   if (v.spectrum > limits.spectrum) add("pitch");
   if (std::fabs(v.oursEnd - v.referenceEnd) > limits.lengthSeconds) add("length");
   v.differ = !v.what.empty();
