@@ -425,6 +425,7 @@ TEST(It, DelayedNoteReplaysInEachPatternDelayRepeat) {
   MwModule m = ItPattern("C-4 01 .. SD3|--- .. .. SE2", 2);
   MwSample &s = m.instruments[0].samples[0];
   s.data = SquareWave(32, 500);
+  s.data.back() = 0;  // ends on silence, so nothing falls away after it
   s.loopLength = 0;
   Render r = RenderBytes(WriteIt(m), 0.5);
   double full = FullLevel();

@@ -72,9 +72,14 @@ TEST(Samples, DeltaCodedDataDecodes) {
   }
 }
 
-TEST(Samples, OneShotStopsAtItsEnd) {
-  std::vector<float> out = Played(Ramp(8, false), 12);
-  for (size_t i = 8; i < 12; i++) EXPECT_EQ(out[i], 0) << i;
+// A one-shot ends on its last frame, which then falls away by a 256th a
+// frame instead of stopping dead with a click, and is gone in 4000 frames.
+TEST(Samples, OneShotFallsAwayFromItsLastFrame) {
+  std::vector<float> out = Played(Ramp(8, false), 4000);
+  ASSERT_GT(out[7], 0.1);
+  for (size_t i = 8; i < 12; i++)
+    EXPECT_NEAR(out[i], out[7] * std::pow(255 / 256.0, i - 7), 1e-5) << i;
+  EXPECT_EQ(out[3999], 0);
 }
 
 // ProTracker: an instrument number without a note lets the playing sample
