@@ -14,7 +14,8 @@
 // - Effects use the XM numbering: 0-9 as is, 10 = A ... 35 = Z. S3M and IT
 //   take the letter as their own effect letter (A = set speed there).
 // - The volume column is an XM byte; S3M keeps its volumes, IT translates
-//   volumes, slides, fine slides, panning, vibrato depth and tone portamento.
+//   volumes, slides, fine slides, panning, vibrato depth and tone portamento,
+//   and takes XM's panning slides (0xD0, 0xE0) as its pitch slides down and up.
 // - Finetune is in 1/128 semitone (-128..127); MOD keeps only its top 4 bits.
 #pragma once
 #include <cstdint>
@@ -69,7 +70,9 @@ struct MwInstrument {
   int pitchPanCentre = 60;                  // IT only: the note (IT's numbering) that pans as set
   int randomVolume = 0, randomPanning = 0;  // IT only: 0..100 % and 0..64 per note
   int filterCutoff = -1, filterResonance = -1;  // IT only: the note's filter 0..127, -1 = none
-  bool filterEnvelope = false;  // IT only: the pitch envelope drives the filter's cutoff
+  bool filterEnvelope = false;   // IT only: the pitch envelope drives the filter's cutoff
+  int defaultPanning = -1;       // IT only: the instrument's panning 0..64, -1 = none
+  std::vector<uint8_t> noteMap;  // IT only: the note (IT's 0..119) each key plays; empty = itself
   // S3M only: an AdLib melody instrument's 12 register bytes, in the file's
   // order (modulator and carrier of 0x20, 0x40, 0x60, 0x80, 0xE0, then 0xC0
   // and one unused); empty = a sample. Its first sample, if any, gives only
@@ -105,6 +108,21 @@ struct MwModule {
   bool instrumentMode = true;      // IT: instruments, else cells name samples
   bool oldEffects = false, compatibleGxx = false;  // IT flags
   std::vector<int> channelVolume;                  // IT 0..64 per channel; empty = all 64
+  // S3M and IT: each channel's panning 0..64 (IT: 100 = surround); empty =
+  // S3M's alternating defaults and IT's centre.
+  std::vector<int> channelPanning;
+  // Who saved the file, as its header says it; players apply that tracker's
+  // rules and levels (tools/difftest keeps the table of what each writes).
+  std::string trackerName = "FastTracker v2.00";  // XM: the 20 characters at offset 38
+  char songNamePad = ' ', namePad = 0;            // XM: what pads the song's and the other names
+  bool nameLengths = false;  // XM: a sample header's reserved byte holds its name's length
+  int createdWith = 0x0214, compatibleWith = 0x0214;  // IT Cwt/v and Cmwt
+  uint32_t itReserved = 0;                            // IT: the reserved header field
+  int s3mVersion = 0x1320;                            // S3M Cwt/v
+  uint16_t s3mReserved = 0;    // S3M: the two bytes at offset 54 (OpenMPT: its version)
+  int ultraClicks = 0;         // S3M: ultra-click removal voices
+  bool gusAddresses = false;   // S3M: each sample's Gravis memory address filled in, as ST3 does
+  bool s3mOrdersOf16 = false;  // S3M: the order list padded to a multiple of 16, as ModPlug does
   // IT: embedded MIDI macros, SF0..SFF then Z80..ZFF ("F0F000z" and the
   // like); empty = none embedded, the player's defaults apply.
   std::vector<std::string> macros;

@@ -30,6 +30,8 @@ static int ItVolume(int v) {
     case 9: return 65 + (x < 9 ? x : 9);    // fine up
     case 11: return 203 + (x < 9 ? x : 9);  // vibrato depth
     case 12: return 128 + x * 64 / 15;      // panning
+    case 13: return 105 + (x < 9 ? x : 9);  // XM's panning slides, which IT lacks: pitch down
+    case 14: return 115 + (x < 9 ? x : 9);  // and pitch up
     case 15: return 193 + (x < 9 ? x : 9);  // tone portamento
   }
   return -1;
@@ -94,7 +96,7 @@ static void PutInstrument(Bytes &b, const MwInstrument &ins, int firstSample) {
   Put16(b, ins.fadeout / 32);
   Put8(b, ins.pitchPanSeparation & 0xFF), Put8(b, ins.pitchPanCentre);
   Put8(b, ins.globalVolume);
-  Put8(b, 32 | 128);  // no default panning
+  Put8(b, ins.defaultPanning < 0 ? 32 | 128 : ins.defaultPanning);
   Put8(b, ins.randomVolume), Put8(b, ins.randomPanning), Put16(b, 0x0214);
   Put8(b, int(ins.samples.size())), Put8(b, 0);
   PutText(b, ins.name, 26);
@@ -104,7 +106,7 @@ static void PutInstrument(Bytes &b, const MwInstrument &ins, int firstSample) {
   for (int note = 0; note < 120; note++) {
     int key = note - 12 < 0 ? 0 : note - 12 > 95 ? 95 : note - 12;
     size_t sample = ins.keymap[key];
-    Put8(b, note);
+    Put8(b, size_t(note) < ins.noteMap.size() ? ins.noteMap[note] : note);
     Put8(b, sample < ins.samples.size() ? firstSample + int(sample) + 1 : 0);
   }
   PutEnvelope(b, ins.volume, false);
@@ -154,14 +156,15 @@ std::vector<uint8_t> WriteIt(const MwModule &m) {
   Put16(b, 0x1004);
   Put16(b, int(m.orders.size() + 1));
   Put16(b, int(instruments)), Put16(b, int(samples.size())), Put16(b, int(m.patterns.size()));
-  Put16(b, 0x0214), Put16(b, 0x0214);
+  Put16(b, m.createdWith), Put16(b, m.compatibleWith);
   Put16(b, 1 | (m.instrumentMode ? 4 : 0) | (m.linear ? 8 : 0) | (m.oldEffects ? 16 : 0) |
                (m.compatibleGxx ? 32 : 0));
   Put16(b, m.macros.empty() ? 0 : 8);  // special: MIDI macros embedded
   Put8(b, m.globalVolume * 2), Put8(b, m.masterVolume);
   Put8(b, m.speed), Put8(b, m.bpm), Put8(b, 128), Put8(b, 0);
-  Put16(b, 0), Put32(b, 0), Put32(b, 0);
-  for (int ch = 0; ch < 64; ch++) Put8(b, 32);
+  Put16(b, 0), Put32(b, 0), Put32(b, m.itReserved);
+  for (int ch = 0; ch < 64; ch++)
+    Put8(b, ch < int(m.channelPanning.size()) ? m.channelPanning[ch] : 32);
   for (int ch = 0; ch < 64; ch++)
     Put8(b, ch < int(m.channelVolume.size()) ? m.channelVolume[ch] : 64);
   for (uint8_t o : m.orders) Put8(b, o);

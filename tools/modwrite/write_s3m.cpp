@@ -38,7 +38,9 @@ static void PutPattern(Bytes &b, const MwPattern &p) {
 
 // A sample's header, or an AdLib instrument's: its registers where the
 // sample's data pointer, length and loop lie.
-static void PutSampleHeader(Bytes &b, const MwSample *s, const std::vector<uint8_t> &adlib) {
+// gus: the sample's Gravis memory address in 32-byte units, 0 = none.
+static void PutSampleHeader(Bytes &b, const MwSample *s, const std::vector<uint8_t> &adlib,
+                            uint32_t gus) {
   size_t start = b.size();
   if (!adlib.empty()) {
     Put8(b, 2);
@@ -64,6 +66,8 @@ static void PutSampleHeader(Bytes &b, const MwSample *s, const std::vector<uint8
   Put8(b, 0);  // not packed
   Put8(b, s ? (s->loopLength ? 1 : 0) | (s->sixteenBit ? 4 : 0) : 0);
   Put32(b, s ? C4Rate(*s) : 8363);
+  b.resize(start + 0x28, 0);
+  Put16(b, int(gus));
   b.resize(start + 0x30, 0);
   PutText(b, s ? s->name : "", 28);
   PutText(b, "SCRS", 4);
@@ -71,19 +75,23 @@ static void PutSampleHeader(Bytes &b, const MwSample *s, const std::vector<uint8
 
 std::vector<uint8_t> WriteS3m(const MwModule &m) {
   Bytes b;
-  size_t orders = (m.orders.size() + 2) & ~size_t(1);  // room for an end mark, kept even
+  // Room for an end mark, the count kept even (or a multiple of 16).
+  size_t round = m.s3mOrdersOf16 ? 16 : 2;
+  size_t orders = (m.orders.size() + round) / round * round;
   PutText(b, m.name, 28);
   Put8(b, 0x1A), Put8(b, 16), Put16(b, 0);
   Put16(b, int(orders));
   Put16(b, int(m.instruments.size()));
   Put16(b, int(m.patterns.size()));
   Put16(b, m.fastSlides ? 64 : 0);
-  Put16(b, 0x1320);
+  Put16(b, m.s3mVersion);
   Put16(b, 2);  // unsigned samples, as ST3 writes them
   PutText(b, "SCRM", 4);
   Put8(b, m.globalVolume), Put8(b, m.speed), Put8(b, m.bpm);
   Put8(b, (m.mono ? 0 : 0x80) | (m.masterVolume & 127));
-  Put8(b, 0), Put8(b, 252);
+  Put8(b, m.ultraClicks), Put8(b, 252);
+  b.resize(0x36, 0);
+  Put16(b, m.s3mReserved);
   b.resize(0x40, 0);
   // Channels alternate left and right, as ST3 sets them up, after the AdLib ones.
   for (int ch = 0; ch < 32; ch++)
@@ -91,14 +99,19 @@ std::vector<uint8_t> WriteS3m(const MwModule &m) {
   for (size_t i = 0; i < orders; i++) Put8(b, i < m.orders.size() ? m.orders[i] : 255);
   size_t pointers = b.size();
   b.resize(b.size() + 2 * (m.instruments.size() + m.patterns.size()), 0);
-  for (int ch = 0; ch < 32; ch++) Put8(b, 0);  // no panning of their own: the defaults hold
+  // Without pannings of their own the defaults hold.
+  for (int ch = 0; ch < 32; ch++)
+    Put8(b, ch < int(m.channelPanning.size()) ? 0x20 | (m.channelPanning[ch] * 15 + 32) / 64 : 0);
   std::vector<size_t> headers;
+  uint32_t gus = 1;  // ST3 leaves the first 32 bytes of the card's memory unused
   for (size_t i = 0; i < m.instruments.size(); i++) {
     Align16(b);
     PatchParapointer(b, pointers + 2 * i, b.size());
     headers.push_back(b.size());
     const MwInstrument &ins = m.instruments[i];
-    PutSampleHeader(b, ins.samples.empty() ? nullptr : &ins.samples[0], ins.adlib);
+    const MwSample *s = ins.samples.empty() ? nullptr : &ins.samples[0];
+    PutSampleHeader(b, s, ins.adlib, m.gusAddresses && s ? gus : 0);
+    if (s) gus += uint32_t(s->data.size() * (s->sixteenBit ? 2 : 1) + 31) / 32;
   }
   for (size_t i = 0; i < m.patterns.size(); i++) {
     Align16(b);

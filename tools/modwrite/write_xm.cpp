@@ -39,7 +39,7 @@ static void PutEnvelopeMarks(Bytes &b, const MwEnvelope &e) {
   Put8(b, e.loopEnd < 0 ? 0 : e.loopEnd);
 }
 
-static void PutSampleHeader(Bytes &b, const MwSample &s) {
+static void PutSampleHeader(Bytes &b, const MwSample &s, const MwModule &m) {
   uint32_t unit = s.sixteenBit ? 2 : 1;
   Put32(b, uint32_t(s.data.size()) * unit);
   Put32(b, s.loopStart * unit);
@@ -49,8 +49,8 @@ static void PutSampleHeader(Bytes &b, const MwSample &s) {
   Put8(b, (s.loopLength ? (s.pingPong ? 2 : 1) : 0) | (s.sixteenBit ? 16 : 0));
   Put8(b, s.panning);
   Put8(b, s.relativeNote);
-  Put8(b, 0);
-  PutText(b, s.name, 22);
+  Put8(b, m.nameLengths ? int(s.name.size() < 22 ? s.name.size() : 22) : 0);
+  PutText(b, s.name, 22, m.namePad);
 }
 
 // Sample data is stored as differences from the previous value.
@@ -64,10 +64,10 @@ static void PutSampleData(Bytes &b, const MwSample &s) {
   }
 }
 
-static void PutInstrument(Bytes &b, const MwInstrument &ins) {
+static void PutInstrument(Bytes &b, const MwInstrument &ins, const MwModule &m) {
   bool any = !ins.samples.empty();
   Put32(b, any ? 263 : 29);
-  PutText(b, ins.name, 22);
+  PutText(b, ins.name, 22, m.namePad);
   Put8(b, 0);
   Put16(b, int(ins.samples.size()));
   if (!any) return;
@@ -88,17 +88,17 @@ static void PutInstrument(Bytes &b, const MwInstrument &ins) {
   Put8(b, ins.vibRate);
   Put16(b, ins.fadeout);
   b.resize(start + 263 - 29, 0);  // reserved tail of the header
-  for (const MwSample &s : ins.samples) PutSampleHeader(b, s);
+  for (const MwSample &s : ins.samples) PutSampleHeader(b, s, m);
   for (const MwSample &s : ins.samples) PutSampleData(b, s);
 }
 
 std::vector<uint8_t> WriteXm(const MwModule &m) {
   Bytes b;
   PutText(b, "Extended Module: ", 17);
-  // Named and padded as FastTracker II writes its files, so players apply its rules.
-  PutText(b, m.name, 20, ' ');
+  // Named and padded as the saving tracker writes its files, so players apply its rules.
+  PutText(b, m.name, 20, m.songNamePad);
   Put8(b, 0x1A);
-  PutText(b, "FastTracker v2.00", 20, ' ');
+  PutText(b, m.trackerName, 20, ' ');
   Put16(b, 0x0104);
   Put32(b, 276);
   Put16(b, int(m.orders.size()));
@@ -111,6 +111,6 @@ std::vector<uint8_t> WriteXm(const MwModule &m) {
   Put16(b, m.bpm);
   for (size_t i = 0; i < 256; i++) Put8(b, i < m.orders.size() ? m.orders[i] : 0);
   for (const MwPattern &p : m.patterns) PutPattern(b, p);
-  for (const MwInstrument &ins : m.instruments) PutInstrument(b, ins);
+  for (const MwInstrument &ins : m.instruments) PutInstrument(b, ins, m);
   return b;
 }
