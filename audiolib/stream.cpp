@@ -17,7 +17,8 @@ namespace {
 
 constexpr size_t kBlock = 1024;  // frames decoded at a time
 
-const OpenDecoder kDecoders[] = {OpenPcmDecoder};
+// MP3 last: its detection is the weakest.
+const OpenDecoder kDecoders[] = {OpenPcmDecoder, OpenVorbisDecoder, OpenMp3Decoder};
 
 // Mono plays on both sides; more channels alternate left and right and each
 // side is the mean of its channels, so nothing can exceed full scale.
@@ -41,17 +42,22 @@ bool Fill(Stream &s) {
 
 }  // namespace
 
+bool StreamOpenDecoder(const uint8_t *file, size_t size, StreamDecoder &decoder) {
+  for (OpenDecoder open : kDecoders)
+    if (open(file, size, decoder)) return true;
+  return false;
+}
+
 Stream *StreamLoad(const uint8_t *file, size_t size, unsigned flags) {
   Stream *s = new Stream;
   s->file.assign(file, file + size);
-  for (OpenDecoder open : kDecoders)
-    if (open(s->file.data(), s->file.size(), s->decoder)) {
-      s->block.resize(kBlock * s->decoder.channels);
-      s->loop = flags & STREAM_LOOP;
-      return s;
-    }
-  delete s;
-  return nullptr;
+  if (!StreamOpenDecoder(s->file.data(), s->file.size(), s->decoder)) {
+    delete s;
+    return nullptr;
+  }
+  s->block.resize(kBlock * s->decoder.channels);
+  s->loop = flags & STREAM_LOOP;
+  return s;
 }
 
 void StreamFree(Stream *stream) {

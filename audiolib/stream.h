@@ -27,14 +27,14 @@ bool ParseWav(const uint8_t *file, size_t size, PcmLayout &layout);
 bool ParseAiff(const uint8_t *file, size_t size, PcmLayout &layout);
 
 // One format's decoder over a file held in memory: it gives the file's frames
-// in order, `channels` interleaved samples a frame in -1..1, and can start
-// over from the first.
+// in order, `channels` interleaved samples a frame in -1..1 (in WAV's channel
+// order), and can start over from the first.
 struct StreamDecoder {
   void *state = nullptr;
   unsigned channels = 0;    // 1..kMaxChannels
   double rate = 0;          // frames per second, > 0
   uint64_t frames = 0;      // the stream's length, known at open
-  const char *format = "";  // "WAV", "AIFF", ...
+  const char *format = "";  // "WAV", "AIFF", "OGG", ...
   // Decodes up to `frames` frames into out[channels * frames]; fewer only at
   // the end (of the stream, or of what a file cut short holds).
   size_t (*decode)(void *state, float *out, size_t frames) = nullptr;
@@ -45,7 +45,12 @@ struct StreamDecoder {
 // A format's opener: true, with `decoder` set up, when `file` is a stream of
 // that format it decodes; the bytes stay in place while the decoder lives.
 typedef bool (*OpenDecoder)(const uint8_t *file, size_t size, StreamDecoder &decoder);
-bool OpenPcmDecoder(const uint8_t *file, size_t size, StreamDecoder &decoder);  // WAV, AIFF
+bool OpenPcmDecoder(const uint8_t *file, size_t size, StreamDecoder &decoder);     // WAV, AIFF
+bool OpenVorbisDecoder(const uint8_t *file, size_t size, StreamDecoder &decoder);  // OGG Vorbis
+bool OpenMp3Decoder(const uint8_t *file, size_t size, StreamDecoder &decoder);     // MPEG audio
+
+// Tries every format's opener in turn; false when none takes the file.
+bool StreamOpenDecoder(const uint8_t *file, size_t size, StreamDecoder &decoder);
 
 struct Stream;
 

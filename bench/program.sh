@@ -8,7 +8,8 @@
 # - the CPU time of the program and of the wineserver while the tune plays
 #   in real time, and the engine's own cost per second of audio;
 # - the sizes of the program, its carried audio library and its picture,
-#   beside the most the program and the library may take.
+#   the library beside the most it may take, and the program's own part
+#   (the file less the library it carries).
 # Speed is only printed, never judged: the exit status is non-zero only when
 # something could not be measured. Takes a few minutes.
 #
@@ -58,6 +59,8 @@ echo "sizes (and the most each may take):"
 size_line() {  # size_line FILE [LIMIT]
   printf '  %-16s %8d bytes%s\n' "$(basename "$1")" "$(stat -c %s "$1")" "${2:+ (at most $2)}"
 }
-size_line "$DRVCAP_EXE" 320000
-size_line "$win32/carried/bass.dll" 88128
+size_line "$DRVCAP_EXE"
+size_line "$win32/carried/bass.dll" 280000
 size_line "$native/assets/background.bmp"
+printf '  %-16s %8d bytes (drvcap.exe less the carried bass.dll; 209,920 before the stream formats came)\n' \
+  "own part" "$(($(stat -c %s "$DRVCAP_EXE") - $(stat -c %s "$win32/carried/bass.dll")))"

@@ -7,7 +7,7 @@
 # bench/real_music.sh has fetched them into the build folder. Prints per file
 # the CPU milliseconds per second of audio of both and how many times faster
 # the engine is, a median of those per format, and the size of the built
-# bass.dll against its 88,128-byte budget. Figures only: not a test.
+# bass.dll against its 280,000-byte budget. Figures only: not a test.
 #
 # usage: bench/render_speed.sh NATIVE_BUILD [WIN32_BUILD] [SECONDS] [RUNS]
 #   NATIVE_BUILD  holds tools/modrender/modrender and tools/modwrite/mkfixtures
@@ -92,5 +92,5 @@ EOF
 
 if [ -n "$win32" ] && [ -f "$win32/carried/bass.dll" ]; then
   size=$(stat -c %s "$win32/carried/bass.dll")
-  echo "bass.dll: $size bytes of 88128 ($((size * 100 / 88128))%)"
+  echo "bass.dll: $size bytes of 280000 ($((size * 100 / 280000))%)"
 fi

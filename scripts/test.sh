@@ -21,6 +21,7 @@ suite() {  # suite NAME COMMAND...: runs one suite and counts it
 suite "format" bash "$top/scripts/format-check.sh"
 suite "native unit tests" ctest --test-dir "$DRVCAP_BUILD/native" --output-on-failure -j "$(nproc)"
 suite "playback cases" bash "$top/scripts/cases.sh"
+suite "differential sweep" bash "$top/scripts/difftest.sh"
 suite "fuzzers" bash "$top/scripts/fuzz.sh"
 suite "audio library under Wine" bash "$top/tests/dll/run.sh" "$DRVCAP_BUILD/win32"
 # The download first: the end-to-end tests unpack it and run it.

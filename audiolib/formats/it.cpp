@@ -5,6 +5,7 @@
 #include "formats/it_unpack.h"
 #include "formats/reader.h"
 #include "player/module.h"
+#include "player/trackers.h"
 
 enum { IT_CHANNELS = 64, IT_MAX_ROWS = 256 };
 
@@ -269,19 +270,31 @@ static void ReadMacros(Reader &r, size_t at, bool embedded, Module &m) {
   for (int i = 0; i < 128; i++) m.zxx[i] = ParseMacro(r.data + at + (25 + i) * 32);
 }
 
+// The tracker that saved the file, from its created-with version (and the
+// version it is compatible with): Schism Tracker writes 1xxx, OpenMPT 5xxx
+// in its compatible export; ModPlug Tracker 1.09 to 1.16 writes 0217 made
+// compatible with 0200 (as OpenMPT 1.17 did), and OpenMPT 1.17's own format 0888.
+static SavedBy ItSaver(unsigned createdWith, unsigned compatibleWith) {
+  if (createdWith >> 12 == 1) return SAVED_SCHISM_IT;
+  if (createdWith >> 12 == 5) return SAVED_OPENMPT_IT;
+  if ((createdWith == 0x0217 && compatibleWith == 0x0200) || createdWith == 0x0888)
+    return SAVED_MODPLUG_IT;
+  return SAVED_IT;
+}
+
 bool LoadIt(const uint8_t *data, size_t size, Module &m) {
   Reader r{data, size};
   if (size < 0xC0 || memcmp(data, "IMPM", 4) != 0) return false;
   unsigned orders = r.U16(0x20), instruments = r.U16(0x22), samples = r.U16(0x24);
-  unsigned patterns = r.U16(0x26), compatible = r.U16(0x2A), flags = r.U16(0x2C),
-           special = r.U16(0x2E);
+  unsigned patterns = r.U16(0x26), created = r.U16(0x28), compatible = r.U16(0x2A),
+           flags = r.U16(0x2C), special = r.U16(0x2E);
   size_t insList = 0xC0 + orders, smpList = insList + 4 * instruments,
          patList = smpList + 4 * samples;
   if (orders > 256 || instruments > 255 || samples > 255 || patterns > 256 ||
       !r.Has(0, patList + 4 * patterns))
     return false;
   m.format = "IT";
-  m.tracker = IT;
+  SetSaver(m, ItSaver(created, compatible));
   m.linear = flags & 8;
   m.oldEffects = flags & 16;
   m.linkedPorta = !(flags & 32);

@@ -5,11 +5,14 @@
 
 #include "formats/reader.h"
 #include "player/module.h"
+#include "player/trackers.h"
+
+// The Amiga trackers' 4-channel signatures: ProTracker's, and those that play as it.
+static const char *const kAmigaFour[] = {"M.K.", "M!K!", "M&K!", "N.T.", "FLT4", "EXO4"};
 
 // Channels for a signature at offset 1080, 0 when it is not one we know.
 static int ChannelsOfSignature(const uint8_t *s) {
-  static const char *const four[] = {"M.K.", "M!K!", "M&K!", "N.T.", "FLT4", "EXO4"};
-  for (const char *sig : four)
+  for (const char *sig : kAmigaFour)
     if (!memcmp(s, sig, 4)) return 4;
   if (!memcmp(s, "FLT8", 4) || !memcmp(s, "OCTA", 4) || !memcmp(s, "OKTA", 4) ||
       !memcmp(s, "CD81", 4) || !memcmp(s, "EXO8", 4))
@@ -95,7 +98,11 @@ bool LoadMod(const uint8_t *data, size_t size, Module &m) {
 
   m.format = "MOD";
   m.channels = channels;
-  m.tracker = PROTRACKER;
+  // The signature says who saved it: ProTracker and the Amiga trackers
+  // write theirs, the PC trackers one that names the channel count.
+  bool amiga = false;
+  for (const char *sig : kAmigaFour) amiga = amiga || !memcmp(data + 1080, sig, 4);
+  SetSaver(m, soundtracker ? SAVED_SOUNDTRACKER : amiga ? SAVED_PROTRACKER : SAVED_PC_MOD);
   m.restart = data[orders + 1] < length ? data[orders + 1] : 0;
   m.orders.assign(data + orders + 2, data + orders + 2 + length);
   m.channelPanning.resize(size_t(channels));

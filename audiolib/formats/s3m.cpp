@@ -4,6 +4,7 @@
 
 #include "formats/reader.h"
 #include "player/module.h"
+#include "player/trackers.h"
 
 enum { S3M_ROWS = 64, S3M_CHANNELS = 32 };
 
@@ -81,6 +82,27 @@ static bool ReadPattern(Reader &r, size_t at, Pattern &p, int channels) {
   return r.ok;
 }
 
+// The tracker that saved the file, from the version word's top digit.
+// ModPlug Tracker (and OpenMPT before it wrote its own version) says it is
+// ST3.20, but unlike ST3 writes no ultra-click removal, no special data,
+// only the Amiga-limits and fast-slides flags, and multiples of 16 orders.
+static SavedBy S3mSaver(const uint8_t *data) {
+  unsigned version = data[0x28] | data[0x29] << 8;
+  unsigned orders = data[0x20] | data[0x21] << 8, flags = data[0x26] | data[0x27] << 8;
+  unsigned special = data[0x3E] | data[0x3F] << 8;
+  switch (version >> 12) {
+    case 1:
+      return version == 0x1320 && data[0x34] == 0 && !special && !(flags & ~0x50u) &&
+                     orders % 16 == 0
+                 ? SAVED_MODPLUG_S3M
+                 : SAVED_ST3;
+    case 3: return SAVED_IT_S3M;
+    case 4: return version == 0x4100 ? SAVED_ST3 : SAVED_SCHISM_S3M;  // 4100 is BeRoTracker's
+    case 5: return SAVED_OPENMPT_S3M;
+  }
+  return SAVED_ST3;
+}
+
 bool LoadS3m(const uint8_t *data, size_t size, Module &m) {
   Reader r{data, size};
   if (size < 0x60 || memcmp(data + 0x2C, "SCRM", 4) != 0 || data[0x1D] != 16) return false;
@@ -95,7 +117,7 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &m) {
   if (channels == 0) return false;
 
   m.format = "S3M";
-  m.tracker = ST3;
+  SetSaver(m, S3mSaver(data));
   m.channels = channels;
   m.fastSlides = version == 0x1300 || (flags & 64);  // ST3.00 slid volumes on every tick
   m.globalVolume = data[0x30] > 64 ? 64 : data[0x30];

@@ -3,6 +3,7 @@
 
 #include "formats/reader.h"
 #include "player/module.h"
+#include "player/trackers.h"
 
 enum { XM_MAX_CHANNELS = 64, XM_MAX_SAMPLES_PER_INSTRUMENT = 16 };
 
@@ -139,6 +140,41 @@ static bool ReadInstrument(Reader &file, size_t &at, bool last, Module &m) {
   return file.ok;
 }
 
+// OpenMPT's version "x.yy.zz.ww" as 0xXXYYZZWW, each part's digits read
+// as hexadecimal; missing parts are 0.
+static unsigned OpenMptVersion(const char *text, size_t length) {
+  unsigned version = 0;
+  size_t i = 0;
+  for (int part = 0; part < 4; part++, i++) {
+    unsigned value = 0;
+    size_t start = i;
+    for (; i < length && text[i] >= '0' && text[i] <= '9'; i++)
+      value = value * 16 + unsigned(text[i] - '0');
+    if (i == start) break;
+    version |= (value & 0xFF) << (24 - 8 * part);
+    if (i >= length || text[i] != '.') break;
+  }
+  return version;
+}
+
+// The tracker that saved the file, from the name it writes at offset 38.
+// ModPlug Tracker writes FT2's name, with a space ("FastTracker v 2.00")
+// in its first versions, and pads the song name with zeros where FT2 pads
+// it with spaces; OpenMPT writes its own name and version.
+static SavedBy XmSaver(const uint8_t *header) {
+  const char *tracker = reinterpret_cast<const char *>(header + 38);
+  auto named = [&](const char *name) { return !strncmp(tracker, name, strlen(name)); };
+  if (named("FastTracker v 2.00")) return SAVED_MODPLUG_XM;
+  if (named("FastTracker v2.00")) return memchr(header + 17, 0, 20) ? SAVED_MODPLUG_XM : SAVED_FT2;
+  // OpenMPT pans as FT2 since 1.22.07.19.
+  if (named("OpenMPT "))
+    return OpenMptVersion(tracker + 8, 12) >= 0x01220719 ? SAVED_OPENMPT_XM : SAVED_OPENMPT_XM_OLD;
+  if (named("MilkyTracker")) return SAVED_MILKYTRACKER;
+  if (named("MadTracker")) return SAVED_MADTRACKER;
+  if (named("rst's SoundTracker")) return SAVED_RST_SOUNDTRACKER;
+  return SAVED_OTHER_XM;
+}
+
 bool LoadXm(const uint8_t *data, size_t size, Module &m) {
   Reader file{data, size};
   // Versions before 1.04 lay the file out otherwise, and no public
@@ -161,6 +197,7 @@ bool LoadXm(const uint8_t *data, size_t size, Module &m) {
       instruments > 128)
     return false;
   m.format = "XM";
+  SetSaver(m, XmSaver(data));
   m.channels = int(channels);
   m.linear = flags & 1;
   m.speed = speed >= 1 && speed <= 31 ? int(speed) : 6;

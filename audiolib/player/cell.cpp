@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "player/effects.h"
+#include "player/trackers.h"
 
 // IT: an instrument number without a new note (alone, beside a key off or a
 // tone portamento) brings back its sample's volume and panning for the
@@ -56,7 +57,7 @@ void ApplyCell(Player &p, Channel &c) {
   // IT carries envelopes only within one instrument: another starts them afresh.
   if (m.tracker == IT && next != c.instrument) c.volumeTick = c.panningTick = c.pitchTick = 0;
   c.instrument = next;
-  if (m.tracker == PROTRACKER && cell.instrument) c.ptStart = 0, c.ptPast = false;
+  if (Rules(m).ptOffset && cell.instrument) c.ptStart = 0, c.ptPast = false;
   if (cell.note == NOTE_OFF) {
     KeyOff(m, c);
   } else if (cell.note == NOTE_CUT) {

@@ -1,6 +1,7 @@
 // The effects: what a cell's effect does on its first tick (RowEffects) and
 // on the ticks after (TickEffects).
 #include "player/effects.h"
+#include "player/trackers.h"
 
 void RowEffects(Player &p, Channel &c) {
   const Module &m = *p.module;
@@ -32,7 +33,7 @@ void RowEffects(Player &p, Channel &c) {
     // FT2 reads the offset only as it starts a note: beside a tone
     // portamento it is not even remembered.
     case FX_OFFSET:
-      if (m.tracker == PROTRACKER) ProTrackerOffset(p, c, param);
+      if (Rules(m).ptOffset) ProTrackerOffset(p, c, param);
       else if (m.tracker != FT2) Recall(p, c.offset, param, true);
       break;
     case FX_JUMP:
@@ -109,7 +110,7 @@ void RowEffects(Player &p, Channel &c) {
     case FX_TEMPO:
       if (param >= 32) p.bpm = param;
       break;
-    case FX_FINE_VIBRATO: SetVibrato(c, param, m.tracker == ST3 ? 4 : 1); break;
+    case FX_FINE_VIBRATO: SetVibrato(c, param, Rules(m).fineVibratoAsWritten ? 4 : 1); break;
     case FX_ST_GLOBAL_SLIDE:
       p.globalVolume = Clamp(ScreamSlide(p, p.globalVolume, param, true), 0, m.globalMax);
       break;

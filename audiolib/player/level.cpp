@@ -1,32 +1,34 @@
 // The trackers' mixing levels at their usual settings, so a song is as loud
 // as where it was written. Each channel adds its share at that level; the
-// mix is never scaled by how many channels happen to play.
+// mix is never scaled by how many channels happen to play. The levels
+// themselves are the saving trackers' (trackers.cpp).
 #include "player/level.h"
 
 #include <cmath>
 
+#include "player/trackers.h"
+
+// ModPlug's pre-amplification by pairs of channels: the level is 96/x of
+// that of five channels or fewer.
+static const uint8_t kModPlugPreAmp[16] = {96,  96,  96,  112, 128, 136, 144, 152,
+                                           160, 164, 168, 172, 176, 180, 184, 188};
+
 float MixGain(const Module &m) {
-  int channels = m.channels < 2 ? 2 : m.channels > 8 ? 8 : m.channels;
-  switch (m.tracker) {
-    // FT2 at its usual amplification, the same whatever the channel count.
-    case FT2: return 0.375f;
-    // Four Amiga channels, two hard on each side, at a level between the
-    // power (0.4) and the mono sum (0.5) of a mix at half stereo separation,
-    // as MODs are usually heard; PC trackers playing more channels share
-    // that room among up to eight.
-    case PROTRACKER: return 0.44f * 4 / float(channels);
-    // ST3's master volume in 128ths; it plays a stereo mix 11/8 as loud as a mono one.
-    case ST3: return float(m.mixVolume) / 128 * (m.stereo ? 1.0f : 8.0f / 11);
-    case IT: return float(m.mixVolume) / 128;
-  }
-  return 0;
+  const TrackerRules &r = Rules(m);
+  float gain = r.gain;
+  if (r.channelLevel == LEVEL_SHARED)
+    gain = gain * 4 / float(m.channels < 2 ? 2 : m.channels > 8 ? 8 : m.channels);
+  if (r.channelLevel == LEVEL_PRE_AMP)
+    gain = gain * 96 / kModPlugPreAmp[m.channels / 2 < 15 ? m.channels / 2 : 15];
+  // ST3 plays a stereo mix 11/8 as loud as a mono one.
+  if (r.byMixVolume) gain *= float(m.mixVolume) / 128 * (m.stereo ? 1.0f : 8.0f / 11);
+  return gain;
 }
 
 void PanGains(const Module &m, float gain, int panning, bool surround, float &left, float &right) {
   // The trackers' tables stop one step short of the right edge.
   float pan = surround ? 0.5f : float(panning) / 256;
-  // FT2 pans with equal power; the others share the level linearly.
-  if (m.tracker == FT2) left = gain * std::sqrt(1 - pan), right = gain * std::sqrt(pan);
+  if (Rules(m).equalPower) left = gain * std::sqrt(1 - pan), right = gain * std::sqrt(pan);
   else left = gain * (1 - pan), right = gain * pan;
   if (surround) right = -left;
 }

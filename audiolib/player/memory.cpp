@@ -1,5 +1,6 @@
 // Effect memory: which earlier parameter an effect written with 0 recalls.
 #include "player/effects.h"
+#include "player/trackers.h"
 
 // Effect memory: XM recalls the last non-zero parameter everywhere;
 // ProTracker only for the effects listed as `always`. S3M and IT parameters
@@ -13,9 +14,9 @@ int Recall(const Player &p, uint8_t &memory, int param, bool always) {
 // one memory for most effects, so D04 then K00 slides by 4 again and H82
 // then R00 plays R82 (T00 included); IT gives
 // each its own, D/K/L share one, and E/F share theirs with G unless
-// compatible Gxx is set.
+// compatible Gxx is set. S3Ms that IT saved keep IT's.
 static int MemorySlot(const Module &m, int effect) {
-  bool st3 = m.tracker == ST3;
+  bool st3 = Rules(m).oneMemory;
   switch (effect) {
     case FX_ST_VOLUME_SLIDE:
     case FX_ST_VIBRATO_SLIDE:

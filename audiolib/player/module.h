@@ -141,8 +141,9 @@ struct Pattern {
 };
 
 struct Module {
-  const char *format = "";  // "XM", "MOD", "S3M", "IT"
-  Tracker tracker = FT2;
+  const char *format = "";      // "XM", "MOD", "S3M", "IT"
+  Tracker tracker = FT2;        // the family of rules it plays by
+  uint8_t saver = 0;            // the tracker that saved it, a SavedBy (player/trackers.h)
   int channels = 0;             // pattern channels 1..64
   bool linear = false;          // linear frequency table; else Amiga periods
   bool fastSlides = false;      // ST3.00: volume slides on the first tick too

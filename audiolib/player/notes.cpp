@@ -1,6 +1,7 @@
 // What a note, an instrument number and a key off do to a channel: the
 // sample, pitch, volume and envelopes a new note starts with.
 #include "player/sequencer.h"
+#include "player/trackers.h"
 
 void KeyOff(const Module &m, Channel &c) {
   c.keyOn = false;
@@ -80,7 +81,7 @@ void Trigger(Player &p, Channel &c, int note) {
   c.targetPeriod = c.period;
   c.trigger = true;
   c.startFrame = 0;
-  if (m.tracker == PROTRACKER) {
+  if (Rules(m).ptOffset) {
     if (cell.effect == FX_OFFSET) ProTrackerOffset(p, c, cell.param);
     c.startFrame = c.ptPast ? s.end : c.ptStart;
   } else if (cell.effect == FX_OFFSET) {

@@ -1,16 +1,19 @@
 // What repeats with a period of its own: vibrato, tremolo, panbrello and
 // tremor.
 #include "player/effects.h"
+#include "player/trackers.h"
 
 // FT2 and ProTracker play the "random" wave as a square; ST3 and IT as random.
-static int LfoWave(const Module &m, int wave) { return (wave & 3) == 3 && !Scream(m) ? 2 : wave; }
+static int LfoWave(const Module &m, int wave) {
+  return (wave & 3) == 3 && Rules(m).randomAsSquare ? 2 : wave;
+}
 
 // `fine`: U; ST3 keeps the depth as written, so U after H (or H after U) plays it in its own units.
 // `first`: IT plays vibrato on a row's first tick too.
 void Vibrato(const Module &m, Channel &c, bool fine, bool first) {
   // IT without old effects plays vibrato half as deep as the others.
   int scale = m.tracker == IT && !m.oldEffects ? 256 : 128;
-  int depth = fine && m.tracker == ST3 ? c.vibDepth / 4 : c.vibDepth;
+  int depth = fine && Rules(m).fineVibratoAsWritten ? c.vibDepth / 4 : c.vibDepth;
   if (m.tracker != IT) {
     c.outPeriod = c.period + Waveform(LfoWave(m, c.vibWave), c.vibPos) * depth / scale;
     c.vibPos = uint8_t(c.vibPos + c.vibSpeed);
@@ -28,12 +31,11 @@ void Vibrato(const Module &m, Channel &c, bool fine, bool first) {
 void Tremolo(const Module &m, Channel &c, bool advance) {
   // FT2 and ProTracker quirk: the ramp-down tremolo takes the half of its
   // ramp from the vibrato position, and only its direction from its own.
-  bool ramp = (c.tremWave & 3) == 1 && !Scream(m);
+  bool ramp = (c.tremWave & 3) == 1 && Rules(m).tremoloRamp;
   int v = Waveform(LfoWave(m, c.tremWave),
                    ramp ? uint8_t((c.tremPos & 0x7F) | (c.vibPos & 0x80)) : c.tremPos);
   if (ramp && (v < 0) != ((c.tremPos & 0x80) != 0)) v = -v;
-  int scale = Scream(m) ? 128 : 64;
-  c.outVolume = Clamp(c.volume + v * c.tremDepth / scale, 0, 64);
+  c.outVolume = Clamp(c.volume + v * c.tremDepth / Rules(m).tremoloScale, 0, 64);
   if (advance) c.tremPos = uint8_t(c.tremPos + c.tremSpeed);
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "player/sequencer.h"
+#include "player/trackers.h"
 
 // Amiga periods are kept 4x ProTracker's, as FT2 keeps them: C-4 = 1712.
 static const double kAmigaC0 = 27392.0;
@@ -57,7 +58,8 @@ static int Ft2Step(int i) { return kProTracker[8 + i % 8][i / 8 % 12] >> (i / 96
 static int TablePeriod(const Module &m, int note, int finetune) {
   if (m.tracker == PROTRACKER)
     return note >= 36 && note < 72 ? kProTracker[finetune >> 4 & 15][note - 36] * 4 : -1;
-  if (m.tracker != FT2 || m.linear || note < 0 || note >= 120) return -1;
+  if (m.tracker != FT2 || !Rules(m).finetuneSixteenths || m.linear || note < 0 || note >= 120)
+    return -1;
   int sixteenths = finetune >> 3, i = 8 + note % 12 * 8 + (sixteenths >> 1);
   int next = i + (sixteenths & 1) < 103 ? i + (sixteenths & 1) : 103;
   return (Ft2Step(i) + Ft2Step(next)) * 16 >> note / 12;
@@ -78,11 +80,17 @@ static int TableNote(const Module &m, int period, int finetune) {
 
 static bool HasTable(const Module &m, int finetune) { return TablePeriod(m, 48, finetune) > 0; }
 
+// The finetune's share of a linear period: FT2 keeps it in 16ths of a
+// semitone, 4 period steps each, rounded down.
+static int LinearFinetune(const Module &m, int finetune) {
+  return Rules(m).finetuneSixteenths ? (finetune >> 3) * 4 : finetune / 2;
+}
+
 // A sample's own tuning scales Amiga periods, so slides act on the periods
 // the tracker itself slides (ST3 divides by C2SPD); linear periods stay
 // note-based and the tuning scales the frequency instead.
 int NotePeriod(const Module &m, int note, int finetune, uint32_t rate) {
-  if (m.linear) return 7680 - note * 64 - finetune / 2;
+  if (m.linear) return 7680 - note * 64 - LinearFinetune(m, finetune);
   int period = TablePeriod(m, note, finetune);
   if (period < 0)
     period = int(lround(kAmigaC0 * std::exp2(-(note + finetune / 128.0) / 12.0) * 8363.0 / rate));
@@ -113,7 +121,7 @@ int ShiftedPeriod(const Module &m, int period, int semitones, int finetune) {
 int GlissandoPeriod(const Module &m, int period, int finetune, uint32_t rate) {
   if (period < 1) return period;
   if (HasTable(m, finetune)) return TablePeriod(m, TableNote(m, period, finetune), finetune);
-  double note = m.linear ? (7680 - period - finetune / 2) / 64.0
+  double note = m.linear ? (7680 - period - LinearFinetune(m, finetune)) / 64.0
                          : 12.0 * std::log2(kAmigaC0 * 8363.0 / rate / period) - finetune / 128.0;
   return NotePeriod(m, int(lround(note)), finetune, rate);
 }

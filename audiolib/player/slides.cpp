@@ -1,19 +1,12 @@
 // Pitch and volume slides, tone portamento and arpeggio: the moves of the
 // period and the volume that several effects share.
 #include "player/effects.h"
+#include "player/trackers.h"
 
-static void ClampPeriod(const Player &p, int &period) {
-  // ProTracker stops slides at B-3 and C-1; the others only keep the period
-  // valid, IT's notes below C-1 included.
-  Tracker t = p.module->tracker;
-  period = t == PROTRACKER ? Clamp(period, 113 * 4, 856 * 4)
-                           : Clamp(period, 1, t == IT ? 1 << 24 : 32000);
-}
-
+// ProTracker stops slides at B-3 and C-1; the others only keep the period valid.
 void SlidePeriod(Player &p, Channel &c, int amount) {
-  c.period += amount;
-  ClampPeriod(p, c.period);
-  c.outPeriod = c.period;
+  const TrackerRules &r = Rules(*p.module);
+  c.period = c.outPeriod = Clamp(c.period + amount, r.periodMin, r.periodMax);
 }
 
 void SlideVolume(Channel &c, int param) {

@@ -21,7 +21,6 @@ struct Song {
   uint32_t rampFrames = 0;  // 0 = changes at once
   float gain = 0;           // the tracker's mixing level (level.h)
   size_t tickLeft = 0;      // frames left in the current tick
-  double tickFraction = 0;  // carried part of a frame, so long runs keep time
   double length = -1;       // seconds, -1 = not measured yet
   Opl opl;                  // S3M AdLib channels; played only when the module has them
 };
@@ -94,11 +93,8 @@ static bool NextTick(Song &s) {
   for (size_t i = first; i < s.player.used; i++)
     if (!s.voices[i].sample) s.player.channels[i].sample = nullptr;
   if (!PlayTick(s.player)) return false;
-  s.tickFraction += s.rate * TickSeconds(s.player);
-  s.tickLeft = size_t(s.tickFraction);
-  s.tickFraction -= double(s.tickLeft);
-  // IT's mixer plays whole frames per tick and drops the rest.
-  if (s.module.tracker == IT) s.tickFraction = 0;
+  // The trackers mix whole frames per tick and drop the rest.
+  s.tickLeft = size_t(s.rate * TickSeconds(s.player));
   for (size_t i = 0; i < s.player.used; i++) UpdateVoice(s, i);
   for (size_t i = 0; i < s.module.adlibChannel.size(); i++)
     if (s.module.adlibChannel[i])
@@ -147,9 +143,8 @@ static double MeasureLength(const Song &s) {
   double seconds = 0, cells = 0;
   // A tempo set on a row already times that row's first tick, as in rendering.
   while (seconds < kMaxSeconds && cells < kMaxCells && PlayTick(p)) {
-    // IT's ticks last whole frames, as they are played.
-    seconds +=
-        s.module.tracker == IT ? std::floor(s.rate * TickSeconds(p)) / s.rate : TickSeconds(p);
+    // Ticks last whole frames, as they are played.
+    seconds += std::floor(s.rate * TickSeconds(p)) / s.rate;
     if (p.tick == 0) cells += s.module.channels;
   }
   return seconds;
@@ -186,7 +181,6 @@ void SongRestart(Song *s) {
   s->voices.assign(s->voices.size(), Voice{});
   if (!s->module.adlibChannel.empty()) OplReset(s->opl, s->rate);
   s->tickLeft = 0;
-  s->tickFraction = 0;
 }
 
 double SongLength(Song *s) {

@@ -5,9 +5,12 @@
 //
 //   dll_test play DLL TUNE     play, wind down, free and unload
 //   dll_test nodevice DLL      output cannot open: everything fails cleanly
-//   dll_test check CAPTURE [tone]  the recorded wind-down is whole
+//   dll_test check CAPTURE [tone] [REFERENCE]  the recorded wind-down is
+//                              whole; REFERENCE (a WAV) is the tune's decode,
+//                              which the recording must repeat, looped
 #include <windows.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -99,10 +102,50 @@ int NoDevice(const char *dllPath) {
   return g_failures ? 1 : 0;
 }
 
+// Where in the capture, near `from`, the reference starts: the offset that
+// matches its first 4096 samples best.
+size_t Align(const std::vector<float> &capture, const std::vector<float> &reference, size_t from) {
+  size_t best = from;
+  double least = 1e300;
+  for (size_t at = from > 2048 ? from - 2048 : 0; at < from + 2048; ++at) {
+    double error = 0;
+    for (size_t i = 0; i < 4096 && i < reference.size() && at + i < capture.size(); ++i)
+      error += double(capture[at + i] - reference[i]) * (capture[at + i] - reference[i]);
+    if (error < least) least = error, best = at;
+  }
+  return best;
+}
+
+// The first `span` samples of sound from `on` against the reference played
+// in a loop: the decode's values, and its length, exact to the sample, or
+// every pass after the first drifts. Under Wine the system's codec and the
+// reference differ by rounding (83 dB measured); a decode that starts one
+// sample early or late comes to 66 dB.
+void CheckAgainstReference(const std::vector<float> &capture, size_t on, const char *path,
+                           size_t span) {
+  Capture ref;
+  if (!ReadCapture(path, ref) || ref.mono.size() < 4096) {
+    Check(false, "the reference decode reads");
+    return;
+  }
+  size_t at = Align(capture, ref.mono, on);
+  double signal = 0, noise = 0;
+  for (size_t i = 0; i < span && at + i < capture.size(); ++i) {
+    double want = ref.mono[i % ref.mono.size()], got = capture[at + i];
+    signal += want * want;
+    noise += (got - want) * (got - want);
+  }
+  double snr = noise > 0 ? 10 * std::log10(signal / noise) : 200;
+  printf("against the reference looped (%zu samples a pass), %zu samples: SNR %.1f dB\n",
+         ref.mono.size(), span, snr);
+  Check(span >= 2 * ref.mono.size(), "the capture holds two passes of the reference");
+  Check(snr >= 75, "the decode matches the reference, and each pass follows the last at once");
+}
+
 // The capture holds the tune for about a second, the half-second wind-down,
 // and silence up to its end. `tone`: the tune was a steady tone, whose pitch
-// shows the rate slide.
-int CheckCapture(const char *path, bool tone) {
+// shows the rate slide. `reference`: the tune's decode, or null.
+int CheckCapture(const char *path, bool tone, const char *reference) {
   Capture c;
   if (!ReadCapture(path, c) || c.rate != 44100) {
     Check(false, "the capture is a 44100 Hz 16-bit WAV");
@@ -137,6 +180,8 @@ int CheckCapture(const char *path, bool tone) {
   Check(level.size() <= off + 4, "the output closes as the fade ends");
   Check(mean(off - 10, off) < 0.6 * steady, "the level falls during the fade");
   Check(level[off] < 0.2 * steady, "the fade reaches silence instead of being cut off");
+  // The slides start a second after the play; 0.9 s of sound is still the tune as it is.
+  if (reference) CheckAgainstReference(c.mono, on * window, reference, size_t(0.9 * c.rate));
   if (tone) {
     // 200 ms before the end the rate is down to about a third.
     std::vector<float> before(c.mono.begin() + (on + 50) * window,
@@ -156,8 +201,12 @@ int CheckCapture(const char *path, bool tone) {
 int main(int argc, char **argv) {
   if (argc == 4 && !strcmp(argv[1], "play")) return Play(argv[2], argv[3]);
   if (argc == 3 && !strcmp(argv[1], "nodevice")) return NoDevice(argv[2]);
-  if (argc >= 3 && argc <= 4 && !strcmp(argv[1], "check"))
-    return CheckCapture(argv[2], argc == 4 && !strcmp(argv[3], "tone"));
-  fprintf(stderr, "usage: dll_test play DLL TUNE | nodevice DLL | check CAPTURE [tone]\n");
+  if (argc >= 3 && argc <= 5 && !strcmp(argv[1], "check")) {
+    bool tone = argc >= 4 && !strcmp(argv[3], "tone");
+    const char *reference = argc > 3 + tone ? argv[3 + tone] : nullptr;
+    return CheckCapture(argv[2], tone, reference);
+  }
+  fprintf(stderr,
+          "usage: dll_test play DLL TUNE | nodevice DLL | check CAPTURE [tone] [REFERENCE]\n");
   return 2;
 }

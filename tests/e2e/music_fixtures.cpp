@@ -40,8 +40,15 @@ bool PlaceTune(const std::string& folder, Tune tune) {
     case Tune::None: return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
     case Tune::ToneModule: return WriteBytes(path, ToneModule());
     case Tune::ToneWav:
-      return RunUnixCommand("sox -n -r 44100 -c 2 -b 16 -t wav '" + UnixPath(path) +
-                            "' synth 4 sine " + std::to_string(int(kWavToneHz)) + " vol 0.5") == 0;
+    case Tune::ToneOgg: {
+      // The tone made as a WAV, and for the OGG encoded from it in its place.
+      std::string wav = UnixPath(path) + (tune == Tune::ToneOgg ? ".wav" : "");
+      std::string command = "sox -n -r 44100 -c 2 -b 16 -t wav '" + wav + "' synth 4 sine " +
+                            std::to_string(int(kWavToneHz)) + " vol 0.5";
+      if (tune == Tune::ToneOgg)
+        command += " && oggenc -Q -o '" + UnixPath(path) + "' '" + wav + "' && rm '" + wav + "'";
+      return RunUnixCommand(command) == 0;
+    }
     case Tune::NotASong: {
       std::string text = "not a song, just text that is long enough to look like a header\r\n";
       return WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));

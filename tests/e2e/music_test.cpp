@@ -182,9 +182,11 @@ TEST_P(Silent, DialogWorksWithoutSoundAndClosesAfterTheFixedWait) {
 INSTANTIATE_TEST_SUITE_P(Music, Silent, ::testing::ValuesIn(kSilentCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Music, SoundFilePlaysAsAStream) {
+class SoundFile : public ::testing::TestWithParam<Tune> {};
+
+TEST_P(SoundFile, PlaysAsAStream) {
   MusicRun run;
-  ASSERT_NO_FATAL_FAILURE(StartMusicRun(run, Tune::ToneWav));
+  ASSERT_NO_FATAL_FAILURE(StartMusicRun(run, GetParam()));
   Sleep(1500);
   DWORD status = 0;
   TimeClose(run.program, run.program.dialog, nullptr, status);
@@ -200,3 +202,8 @@ TEST(Music, SoundFilePlaysAsAStream) {
   printf("stream tone %.1f Hz\n", tone);
   EXPECT_TRUE(Near(tone, kWavToneHz, 0.02)) << tone << " Hz";
 }
+
+INSTANTIATE_TEST_SUITE_P(Music, SoundFile, ::testing::Values(Tune::ToneWav, Tune::ToneOgg),
+                         [](const auto& info) {
+                           return std::string(info.param == Tune::ToneWav ? "Wav" : "Ogg");
+                         });

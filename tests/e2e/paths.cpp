@@ -18,6 +18,8 @@ std::string ArtefactsDir() { return Variable("DRVCAP_ARTEFACTS"); }
 std::string CaptureDir() { return Variable("DRVCAP_CAPTURE_DIR"); }
 std::string CarriedLibrary() { return Variable("DRVCAP_CARRIED"); }
 std::string ShippedTune() { return Variable("DRVCAP_TUNE"); }
+std::string OggTune() { return Variable("DRVCAP_OGG_TUNE"); }
+std::string Mp3Tune() { return Variable("DRVCAP_MP3_TUNE"); }
 std::string ModRender() { return Variable("DRVCAP_MODRENDER"); }
 std::string DistDir() { return Variable("DRVCAP_DIST"); }
 

@@ -8,6 +8,8 @@ std::string ArtefactsDir();    // screenshots and per-test working folders
 std::string CaptureDir();      // the paced audio capture's scripts and ALSA configurations
 std::string CarriedLibrary();  // the audio library built into drvcap.exe
 std::string ShippedTune();     // the tune the run command plays
+std::string OggTune();         // a short OGG Vorbis tune made for the tests
+std::string Mp3Tune();         // the same tune as an MP3 of LAME's
 std::string ModRender();       // the native offline renderer
 std::string DistDir();         // where scripts/package.sh leaves the download
 

@@ -62,6 +62,11 @@ void PrintShares(const char *name, const std::vector<Verdict> &v) {
     printf(" >%.2f: %3.0f%%/%3.0f%%", limit, v.empty() ? 0.0 : 100.0 * env / double(v.size()),
            v.empty() ? 0.0 : 100.0 * spec / double(v.size()));
   }
+  for (double db : {0.5, 1.0, 2.0, 3.0}) {
+    int n = 0;
+    for (const Verdict &x : v) n += x.decibels > db;
+    printf(" >%.1fdB %3.0f%%", db, v.empty() ? 0.0 : 100.0 * n / double(v.size()));
+  }
   printf("\n");
 }
 

@@ -107,6 +107,39 @@ void FillPattern(Rng &r, Format f, const MwModule &m, PatternContext p, MwPatter
     }
 }
 
+// An AdLib melody instrument: random operator registers, kept audible
+// (a fast attack, the carrier loud).
+MwInstrument AdlibInstrument(Rng &r) {
+  MwInstrument ins;
+  for (int i = 0; i < 12; i++) ins.adlib.push_back(uint8_t(r.Below(256)));
+  ins.adlib[3] = uint8_t(r.Range(0, 15));  // carrier level: loud
+  ins.adlib[4] |= 0xA0;                    // modulator attack fast
+  ins.adlib[5] |= 0xC0;                    // carrier attack fast
+  ins.adlib[8] &= 3, ins.adlib[9] &= 3;    // waves 0..3
+  ins.adlib[10] &= 15;                     // feedback and connection
+  ins.adlib[11] = 0;
+  MwSample volume;
+  volume.volume = r.Range(32, 64);
+  ins.samples.push_back(volume);  // gives the volume and C2SPD only
+  return ins;
+}
+
+// S3M now and then: the first channels AdLib melody channels, their notes
+// played by AdLib instruments added at the end. Drawn from a generator of
+// its own, so the other modules stay as they were.
+void AddAdlib(MwModule &m, uint64_t seed) {
+  Rng r(seed * 0xD1B54A32D192ED03ull + 5);
+  if (!r.Chance(6)) return;
+  m.adlibChannels = r.Range(1, std::min(2, m.channels));
+  int first = int(m.instruments.size()) + 1, count = r.Range(1, 2);
+  for (int i = 0; i < count; i++) m.instruments.push_back(AdlibInstrument(r));
+  for (MwPattern &p : m.patterns)
+    for (int row = 0; row < p.rows; row++)
+      for (int ch = 0; ch < m.adlibChannels; ch++)
+        if (p.At(row, ch).instrument && r.Chance(90))
+          p.At(row, ch).instrument = uint8_t(first + r.Below(count));
+}
+
 }  // namespace
 
 MwModule GenerateModule(const TrackerProfile &t, uint64_t seed) {
@@ -174,6 +207,7 @@ MwModule GenerateModule(const TrackerProfile &t, uint64_t seed) {
         p.At(0, ch).param = uint8_t(set++ ? m.bpm : m.speed);
       }
   }
+  if (f == S3M) AddAdlib(m, seed);
   ApplyTracker(t, m);
   return m;
 }

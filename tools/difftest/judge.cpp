@@ -25,8 +25,13 @@ Outcome JudgeModule(const MwModule &m, const std::string &format, const std::str
 
 namespace {
 
-// The first kind of difference a verdict names ("envelope" of "envelope,pitch").
-std::string FirstKind(const Verdict &v) { return v.what.substr(0, v.what.find(',')); }
+// The kind of difference a shrink keeps: the most telling one the verdict
+// names. A level difference comes last, as any note at all keeps it.
+std::string KindToKeep(const Verdict &v) {
+  for (const char *kind : {"not loaded", "pitch", "envelope", "length", "level"})
+    if (v.what.find(kind) != std::string::npos) return kind;
+  return v.what;
+}
 
 }  // namespace
 
@@ -35,7 +40,7 @@ void ShrinkAndWrite(const Case &c, const MwModule &m, Outcome &o, int budget,
   const std::string format = c.tracker->format, ext = "." + format;
   mkdir(c.dir.c_str(), 0755);
   const std::string scratch = c.dir + "/scratch" + ext;
-  const std::string kind = FirstKind(o.verdict);
+  const std::string kind = KindToKeep(o.verdict);
   MwModule small = m;
   if (budget > 0 && o.oursLoaded)
     small = Shrink(
@@ -62,6 +67,7 @@ void ShrinkAndWrite(const Case &c, const MwModule &m, Outcome &o, int budget,
   fprintf(f, "shrunk in %d steps: %s: %s\n", o.judged, o.shrunk.what.c_str(),
           Describe(o.shrunk).c_str());
   fprintf(f, "\nreproduce: %s\n", command.c_str());
+  fprintf(f, "this one:  difftest --file shrunk%s\n", ext.c_str());
   fprintf(f, "ours:      modrender shrunk%s ours.wav\n", ext.c_str());
   fprintf(f, "reference: %s > reference.f32\n\n", ReferenceCommand(format, "shrunk" + ext).c_str());
   fprintf(f, "%s", DumpModule(small, format).c_str());

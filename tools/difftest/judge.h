@@ -24,10 +24,9 @@ struct Outcome {
 // reference may write.
 Outcome JudgeModule(const MwModule &m, const std::string &format, const std::string &scratch);
 
-// Shrinks a differing module (at most `budget` steps, keeping the kind of
-// difference it first showed) and writes into c.dir: original and shrunken
-// module, both players' renders of the shrunken one, and repro.txt with the
-// seed, the commands and the shrunken module as text. `command` reproduces
-// the case.
+// Shrinks a differing module (at most `budget` steps, keeping its most
+// telling kind of difference: pitch, envelope, length, level) and writes into c.dir: original and
+// shrunken module, both players' renders of the shrunken one, and repro.txt with the seed, the
+// commands and the shrunken module as text. `command` reproduces the case.
 void ShrinkAndWrite(const Case &c, const MwModule &m, Outcome &o, int budget,
                     const std::string &command);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "expected.h"
 #include "grammar.h"
 #include "judge.h"
+#include "read_all.h"
 #include "render.h"
 
 namespace {
@@ -34,6 +36,7 @@ struct Options {
   bool verbose = false, checkTrackers = false, calibrate = false;
   const char *expect = nullptr;
   std::vector<std::string> cases;  // --cases: playback case folders for the calibration
+  std::string file;                // --file: one module to compare
 };
 
 int Usage() {
@@ -69,6 +72,7 @@ bool Parse(int argc, char **argv, Options &o) {
     else if (a == "--shrink-first") o.shrinkFirst = atoi(argv[++i]);
     else if (a == "--expect") o.expect = argv[++i];
     else if (a == "--out") o.out = argv[++i];
+    else if (a == "--file") o.file = argv[++i];
     else if (a == "--cases")
       while (i + 1 < argc && argv[i + 1][0] != '-') o.cases.push_back(argv[++i]);
     else return false;
@@ -112,6 +116,27 @@ int CheckTrackers(const std::string &out) {
   return wrong ? 1 : 0;
 }
 
+// One module file through both players: its verdict.
+int CompareFile(const std::string &path, const std::string &out) {
+  std::vector<uint8_t> bytes;
+  std::string format = path.substr(path.find_last_of('.') + 1);
+  for (char &c : format) c = char(tolower(c));
+  if (!ReadAll(path.c_str(), bytes) || !FindTracker(format, "")) {
+    fprintf(stderr, "difftest: %s: not a module file to compare\n", path.c_str());
+    return 2;
+  }
+  Audio ours, reference;
+  if (!RenderReference(bytes, format, out + "/compare." + format, reference)) {
+    fprintf(stderr, "difftest: %s: the reference did not render it\n", path.c_str());
+    return 1;
+  }
+  bool loaded = RenderOurs(bytes, ours);
+  Verdict v = Compare(ours, reference);
+  printf("%s %s: %s%s%s\n", v.differ || !loaded ? "DIFFER" : "agree", path.c_str(),
+         loaded ? v.what.c_str() : "not loaded", v.what.empty() ? "" : ": ", Describe(v).c_str());
+  return v.differ || !loaded ? 1 : 0;
+}
+
 std::string ReproCommand(const Options &o, const TrackerProfile &t, uint64_t seed) {
   return "difftest --format " + o.format + " --tracker " + t.id + " --seed " +
          std::to_string(seed) + " --count 1 -v";
@@ -129,6 +154,7 @@ int main(int argc, char **argv) {
   if (o.out.empty()) o.out = DefaultOut();
   mkdir(o.out.c_str(), 0755);
   if (o.checkTrackers) return CheckTrackers(o.out);
+  if (!o.file.empty()) return CompareFile(o.file, o.out);
   const TrackerProfile &t = *FindTracker(o.format, o.tracker);
   if (o.calibrate) return Calibrate(t, o.seed, o.count, o.jobs, o.cases, o.out);
 

@@ -22,8 +22,12 @@ double Sample(const Audio &a, size_t frame, int side) {
   return frame < a.Frames() ? a.samples[2 * frame + size_t(side)] : 0.0;
 }
 
-// Mean square per window of each side: env[side][window].
+// Mean square per window of one side. A fall is held back to 3 dB a hop
+// (40 dB in about 70 ms), so a sound that stops dead and one that a player
+// ramps down at the end of its sample or note look alike, while every rise
+// (a note's start) keeps its time.
 std::vector<double> Envelope(const Audio &a, int side, size_t windows) {
+  const double kFall = 0.5;  // -3 dB of mean square a hop
   std::vector<double> e(windows);
   for (size_t w = 0; w < windows; w++) {
     double sum = 0;
@@ -31,7 +35,7 @@ std::vector<double> Envelope(const Audio &a, int side, size_t windows) {
       double v = Sample(a, w * kHop + i, side);
       sum += v * v;
     }
-    e[w] = sum / kWindow;
+    e[w] = std::max(sum / kWindow, w ? e[w - 1] * kFall : 0.0);
   }
   return e;
 }
@@ -101,16 +105,20 @@ Verdict Compare(const Audio &ours, const Audio &reference, const Limits &limits)
   // judged once and does not make every stretch differ.
   double gain = std::fabs(v.levelDb) < 99 ? std::sqrt(refEnergy / oursEnergy) : 1;
   for (size_t start = 0; start < windows; start += kStretch / 2) {
-    double difference = 0, energy = 0;
+    double difference = 0, energy = 0, decibels = 0;
+    int loud = 0;
     for (size_t w = start; w < std::min(windows, start + kStretch); w++)
       for (int s = 0; s < 2; s++) {
         double a = std::sqrt(o[s][w]) * gain, b = std::sqrt(f[s][w]);
         difference += (a - b) * (a - b);
         // The floor keeps near-silent stretches from weighing.
         energy += a * a + b * b + floor;
+        if (std::max(a * a, b * b) > 10 * floor)
+          decibels += std::fabs(10 * std::log10((a * a + floor) / (b * b + floor))), loud++;
       }
     double share = difference / energy;
     if (share > v.envelope) v.envelope = share, v.envelopeAt = double(start * kHop) / kRate;
+    if (loud >= int(kStretch) && decibels / loud > v.decibels) v.decibels = decibels / loud;
   }
   // Spectra: correlation of the power spectra, stretch by stretch.
   size_t spectra = frames > kFft ? (frames - kFft) / kFftHop + 1 : 1;
@@ -123,7 +131,9 @@ Verdict Compare(const Audio &ours, const Audio &reference, const Limits &limits)
     for (size_t k = 0; k < a.size(); k++) ab += a[k] * b[k], aa += a[k] * a[k], bb += b[k] * b[k];
     double ea = 0, eb = 0;
     for (size_t k = 0; k < a.size(); k++) ea += a[k], eb += b[k];
-    heard[i] = ea > spectralFloor && eb > spectralFloor;
+    // Compared only where both sound, and about as loud: where one falls
+    // silent sooner, the level envelopes judge it.
+    heard[i] = ea > spectralFloor && eb > spectralFloor && ea < 4 * eb && eb < 4 * ea;
     distance[i] = aa > 0 && bb > 0 ? 1 - ab / std::sqrt(aa * bb) : 1;
   }
   for (size_t i = 0; i + kSpectraJudged <= spectra; i++) {
@@ -140,7 +150,7 @@ Verdict Compare(const Audio &ours, const Audio &reference, const Limits &limits)
     v.what += what;
   };
   if (std::fabs(v.levelDb) > limits.levelDb) add("level");
-  if (v.envelope > limits.envelope) add("envelope");
+  if (v.envelope > limits.envelope || v.decibels > limits.decibels) add("envelope");
   if (v.spectrum > limits.spectrum) add("pitch");
   if (std::fabs(v.oursEnd - v.referenceEnd) > limits.lengthSeconds) add("length");
   v.differ = !v.what.empty();

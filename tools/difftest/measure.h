@@ -18,6 +18,7 @@ struct Verdict {
   double levelDb = 0;     // the reference's level over ours, whole render (dB)
   double envelope = 0;    // worst 100 ms stretch: envelope difference energy / energy, 0..1
   double spectrum = 0;    // worst stretch of spectra: 1 - their correlation, 0..1
+  double decibels = 0;    // worst 100 ms stretch: mean level difference of its windows (dB)
   double envelopeAt = 0;  // seconds: where the worst envelope stretch starts
   double spectrumAt = 0;  // seconds: where the worst spectral stretch starts
   double oursEnd = 0, referenceEnd = 0;  // seconds: where each last sounds
@@ -29,6 +30,7 @@ struct Verdict {
 struct Limits {
   double levelDb = 1.5;         // overall level difference
   double envelope = 0.05;       // worst stretch of the level envelopes
+  double decibels = 1.5;        // worst stretch: mean level difference of its windows
   double spectrum = 0.10;       // worst stretch of the spectra
   double lengthSeconds = 0.25;  // difference of where the two last sound
 };

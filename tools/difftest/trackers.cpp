@@ -3,6 +3,7 @@
 #include "trackers.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 const std::vector<TrackerProfile> &Trackers() {
@@ -21,6 +22,9 @@ const std::vector<TrackerProfile> &Trackers() {
       {"rst", "xm", "rst's SoundTracker", "rst's SoundTracker  ", 0, 0, 0, SPACE_PADDED, 1, 32},
 
       {"pt", "mod", "Generic ProTracker or compatible", "M.K.", 0, 0, 0, 0, 4, 4},
+      // Soundtracker's 15 instruments and no signature; Startrekker's four channels.
+      {"soundtracker", "mod", "SoundTracker 2.0 / 2.1 / 2.2", "", 0, 0, 0, 0, 4, 4},
+      {"flt4", "mod", "Startrekker", "FLT4", 0, 0, 0, 0, 4, 4},
       {"xchn", "mod", "Generic MOD-compatible Tracker", "%dCHN", 0, 0, 0, 0, 1, 9},
       {"xxch", "mod", "Generic MOD-compatible Tracker", "%dCH", 0, 0, 0, 0, 10, 32},
       {"octa", "mod", "Oktalyzer", "OCTA", 0, 0, 0, 0, 8, 8},
@@ -62,6 +66,19 @@ void ApplyTracker(const TrackerProfile &t, MwModule &m) {
     m.namePad = t.writes & SPACE_PADDED ? ' ' : 0;
     m.nameLengths = t.writes & NAME_LENGTHS;
   } else if (format == "mod") {
+    // Soundtracker's limits, which a file without a signature must keep to
+    // be taken for one: samples of at most 9999 words, notes of its three octaves.
+    if (!*t.name) {
+      for (MwInstrument &ins : m.instruments)
+        for (MwSample &s : ins.samples) {
+          if (s.data.size() > 19998) s.data.resize(19998);
+          if (s.loopStart >= s.data.size()) s.loopStart = s.loopLength = 0;
+          s.loopLength = std::min<uint32_t>(s.loopLength, uint32_t(s.data.size()) - s.loopStart);
+        }
+      for (MwPattern &p : m.patterns)
+        for (MwCell &c : p.cells)
+          if (c.note && c.note < 97) c.note = uint8_t(std::max(37, std::min(72, int(c.note))));
+    }
     char signature[8];
     snprintf(signature, sizeof signature, t.name, m.channels);
     m.signature = signature;

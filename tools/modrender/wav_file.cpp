@@ -4,8 +4,6 @@
 
 namespace {
 
-unsigned g_rate;
-
 void Put(uint8_t *&p, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) *p++ = uint8_t(v >> (8 * i));
 }
@@ -17,16 +15,16 @@ void PutText(uint8_t *&p, const char *text) {
 
 bool WriteHeader(WavFile &wav) {
   uint8_t h[44], *p = h;
-  uint32_t data = wav.frames * 4;
+  const uint32_t align = 2 * wav.channels, data = wav.frames * align;
   PutText(p, "RIFF");
   Put(p, 36 + data, 4);
   PutText(p, "WAVEfmt ");
   Put(p, 16, 4);
   Put(p, 1, 2);  // PCM
-  Put(p, 2, 2);
-  Put(p, g_rate, 4);
-  Put(p, g_rate * 4, 4);
-  Put(p, 4, 2);
+  Put(p, wav.channels, 2);
+  Put(p, wav.rate, 4);
+  Put(p, wav.rate * align, 4);
+  Put(p, align, 2);
   Put(p, 16, 2);
   PutText(p, "data");
   Put(p, data, 4);
@@ -35,9 +33,10 @@ bool WriteHeader(WavFile &wav) {
 
 }  // namespace
 
-bool WavCreate(WavFile &wav, const char *path, unsigned rate) {
-  g_rate = rate;
+bool WavCreate(WavFile &wav, const char *path, unsigned rate, unsigned channels) {
   wav.file = fopen(path, "wb");
+  wav.rate = rate;
+  wav.channels = channels;
   wav.frames = 0;
   return wav.file && WriteHeader(wav);
 }
@@ -47,14 +46,15 @@ bool WavAppend(WavFile &wav, const int16_t *samples, size_t frames) {
   // A little-endian host writes them as they are.
   const uint16_t one = 1;
   if (*reinterpret_cast<const uint8_t *>(&one) == 1) {
-    if (fwrite(samples, 4, frames, wav.file) != frames) return false;
+    if (fwrite(samples, 2 * wav.channels, frames, wav.file) != frames) return false;
     wav.frames += uint32_t(frames);
     return true;
   }
   uint8_t buf[4096];
-  for (size_t i = 0; i < 2 * frames;) {
+  const size_t count = wav.channels * frames;
+  for (size_t i = 0; i < count;) {
     size_t n = 0;
-    for (; n < sizeof buf && i < 2 * frames; ++i) {
+    for (; n < sizeof buf && i < count; ++i) {
       buf[n++] = uint8_t(samples[i]);
       buf[n++] = uint8_t(uint16_t(samples[i]) >> 8);
     }

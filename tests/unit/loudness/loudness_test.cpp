@@ -1,9 +1,11 @@
 // Songs as loud as the trackers play them: each fixture renders through our
 // engine and through openmpt123, a reference player (scripts/packages.txt
 // installs it); the two RMS levels must agree within 1.5 dB, and ours must
-// stay below full scale as the reference does. (What the program adds, the
-// surround effect, can pass full scale: the channel layer's 16-bit mix turns
-// such peaks down, see tests/unit/channel.)
+// stay below full scale as the reference does. MODs are compared with the
+// reference's channels hard left and right, as on the Amiga. The level is
+// the saving tracker's: the second table writes other trackers' headers.
+// (What the program adds, the surround effect, can pass full scale: the
+// channel layer's 16-bit mix turns such peaks down, see tests/unit/channel.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,6 +35,10 @@ struct LevelCase {
   bool mono = false;      // S3M
   int globalVolume = 64;  // S3M and IT
   int sampleGlobal = 64, instrumentGlobal = 128;  // IT
+  // Who saved it, as modwrite writes the header (MwModule): the XM tracker
+  // name, the S3M and IT version words; none = the format's own tracker.
+  const char *trackerName = "";
+  int createdWith = 0, compatibleWith = 0;
 };
 
 void PrintTo(const LevelCase &c, std::ostream *os) { *os << c.name; }
@@ -62,6 +68,44 @@ const LevelCase kCases[] = {
     {"ItPeakOfFiveCentred", "it", 5, 64, true},
 };
 
+// The same fixtures saved by other trackers.
+struct SaverCase {
+  const char *name;
+  const char *format;
+  int channels, volume;
+  const char *trackerName;
+  int createdWith, compatibleWith;
+  int masterVolume = 48;
+
+  operator LevelCase() const {
+    LevelCase c{name, format, channels, volume, false, masterVolume};
+    c.trackerName = trackerName, c.createdWith = createdWith, c.compatibleWith = compatibleWith;
+    return c;
+  }
+};
+
+const SaverCase kSavers[] = {
+    {"XmMilkyTracker8Channels", "xm", 8, 32, "MilkyTracker", 0, 0},
+    {"XmMadTracker16Channels", "xm", 16, 20, "MadTracker 2.0", 0, 0},
+    {"XmRstSoundTracker4Channels", "xm", 4, 48, "rst's SoundTracker", 0, 0},
+    {"XmOtherTracker8Channels", "xm", 8, 32, "DigiBooster Pro 2.21", 0, 0},
+    {"XmOpenMpt120LinearPanning", "xm", 8, 32, "OpenMPT 1.20.01.00", 0, 0},
+    {"XmOpenMpt128EqualPower", "xm", 8, 32, "OpenMPT 1.28.00.00", 0, 0},
+    {"XmModPlug4Channels", "xm", 4, 48, "FastTracker v 2.00", 0, 0},
+    {"XmModPlug8Channels", "xm", 8, 40, "FastTracker v 2.00", 0, 0},
+    {"XmModPlug16Channels", "xm", 16, 32, "FastTracker v 2.00", 0, 0},
+    {"XmModPlug32Channels", "xm", 32, 24, "FastTracker v 2.00", 0, 0},
+    {"S3mImpulseTracker", "s3m", 8, 32, "", 0x3214, 0},
+    {"S3mSchismTracker", "s3m", 8, 32, "", 0x4050, 0},
+    {"S3mOpenMptMasterVolume80", "s3m", 8, 20, "", 0x5129, 0, 80},
+    {"ItSchismTracker", "it", 16, 28, "", 0x1050, 0x0214},
+    {"ItOpenMpt", "it", 16, 28, "", 0x5129, 0x0214},
+    {"ItModPlug4Channels", "it", 4, 64, "", 0x0217, 0x0200},
+    {"ItModPlug12ChannelsMixingVolume100", "it", 12, 24, "", 0x0217, 0x0200, 100},
+    {"ItModPlug32Channels", "it", 32, 24, "", 0x0217, 0x0200},
+    {"ItOpenMpt117", "it", 16, 40, "", 0x0888, 0x0888},
+};
+
 // One 64-row pattern. Apart, each channel plays its own line of notes, one
 // every eight rows from a row of its own, alternating a sine and a quieter
 // square that pan to opposite sides where the format pans per sample;
@@ -77,6 +121,10 @@ std::vector<uint8_t> Fixture(const LevelCase &c) {
   m.masterVolume = c.masterVolume;
   m.mono = c.mono;
   m.globalVolume = c.globalVolume;
+  if (*c.trackerName) m.trackerName = c.trackerName;
+  if (c.createdWith && format == "s3m") m.s3mVersion = c.createdWith;
+  if (c.createdWith && format == "it")
+    m.createdWith = c.createdWith, m.compatibleWith = c.compatibleWith;
   MwInstrument sine = LoopedInstrument(SineWave(64, 64, 32000), format != "mod");
   MwInstrument square = LoopedInstrument(SquareWave(32, 64, 20000), format != "mod");
   sine.samples[0].volume = c.volume;
@@ -136,11 +184,12 @@ std::string TestFile(const std::string &suffix) {
   return testing::TempDir() + "loudness_" + name + suffix;
 }
 
-// openmpt123 at its default settings, at our rate, as 16-bit samples: those
-// at full scale are the ones it clipped.
+// openmpt123 at its default settings (MODs at full stereo separation), at
+// our rate, as 16-bit samples: those at full scale are the ones it clipped.
 bool Reference(const std::vector<uint8_t> &bytes, const std::string &format, Level &level) {
   std::vector<int16_t> pcm;
-  if (!ReferenceRender(bytes, TestFile(""), format, kRate, kSeconds, "", pcm)) return false;
+  const char *options = format == "mod" ? "--stereo 200" : "";
+  if (!ReferenceRender(bytes, TestFile(""), format, kRate, kSeconds, options, pcm)) return false;
   std::vector<float> samples(pcm.size());
   for (size_t i = 0; i < pcm.size(); i++)
     samples[i] = pcm[i] <= -32767 || pcm[i] == 32767 ? 1 : pcm[i] / 32768.0f;
@@ -169,9 +218,12 @@ TEST_P(Loudness, MatchesTheReferencePlayer) {
   EXPECT_EQ(ours.clipped, 0u) << "peak " << ours.peak << ", the reference's " << reference.peak;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Loudness, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<LevelCase> &info) {
-                           return info.param.name;
-                         });
+std::string CaseName(const testing::TestParamInfo<LevelCase> &info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, Loudness, testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(SavedByOtherTrackers, Loudness,
+                         testing::ValuesIn(std::vector<LevelCase>(std::begin(kSavers),
+                                                                  std::end(kSavers))),
+                         CaseName);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // captures: a dropout, a repeated buffer or a gap must show where it is;
 // the rounding differences of a 32-bit build must not.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <functional>
@@ -35,13 +36,15 @@ Frames Slice(const Frames& f, size_t from, size_t to) {
 
 void Append(Frames& to, const Frames& more) { to.insert(to.end(), more.begin(), more.end()); }
 
-// A file of the running test's own: ctest runs the cases side by side.
+// A file of the running test's own (ctest runs the cases side by side), in
+// the folder the tests run in, under the build folder.
 std::string TestFile(const std::string& name) {
   const auto* test = testing::UnitTest::GetInstance()->current_test_info();
   std::string own = std::string(test->test_suite_name()) + "." + test->name() + "." + name;
   for (char& c : own)
     if (c == '/') c = '_';
-  return testing::TempDir() + own;
+  mkdir("render-match", 0755);
+  return "render-match/" + own;
 }
 
 std::string WriteWav(const std::string& name, const Frames& f) {

@@ -35,6 +35,34 @@ TEST(Pitch, RelativeNoteAndFinetuneShiftTheSample) {
   EXPECT_NEAR(Semitones(Frequency(r, 2000, 40000), 8363.0 / 32), 12.5, 0.02);
 }
 
+// FT2 keeps a finetune in 16ths of a semitone, rounded down, and so do the
+// trackers that play as it; ModPlug Tracker and the OpenMPT before it kept
+// all of it (in linear periods, 64 a semitone, to the nearest period below).
+TEST(Pitch, FinetuneStepsAreTheSavingTrackers) {
+  const struct {
+    const char *name, *tracker;
+    bool linear;
+    int finetune;
+    double semitones;
+  } cases[] = {
+      {"FT2 drops a finetune's last 3 bits", "FastTracker v2.00", true, 7, 0},
+      {"FT2 rounds -1 down to -1/16", "FastTracker v2.00", true, -1, -1 / 16.0},
+      {"FT2 plays 127 as 15/16", "FastTracker v2.00", true, 127, 15 / 16.0},
+      {"FT2's Amiga table too", "FastTracker v2.00", false, 7, 0},
+      {"MilkyTracker as FT2", "MilkyTracker", true, 127, 15 / 16.0},
+      {"ModPlug Tracker keeps it", "FastTracker v 2.00", true, 127, 63 / 64.0},
+      {"OpenMPT 1.20 keeps it", "OpenMPT 1.20.00.00", true, 7, 3 / 64.0},
+      {"ModPlug Tracker's Amiga periods too", "FastTracker v 2.00", false, 7, 7 / 128.0},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-4 01", c.linear);
+    m.trackerName = c.tracker;
+    m.instruments[0].samples[0].finetune = c.finetune;
+    Render r = RenderBytes(WriteXm(m), 1.0);
+    EXPECT_NEAR(Semitones(Frequency(r, 2000, 40000), 8363.0 / 32), c.semitones, 0.005) << c.name;
+  }
+}
+
 TEST(Pitch, NearestAndLinearInterpolationKeepThePitch) {
   MwModule m = OnePattern("E-4 01");
   Render linear = RenderBytes(WriteXm(m), 1.0),

@@ -55,6 +55,10 @@ TEST(Timing, SongFlow) {
       {"FT2: a later EE0 undoes the delay", {"--- .. .. EE3|--- .. .. EE0"}, {0}, 64},
       {"orders past the end of the list end the song", {"--- .. .. B05"}, {0}, 1},
       {"FT2: F00 changes neither speed nor tempo", {"--- .. .. F00"}, {0}, 64},
+      {"a tick lasts whole frames: 760 at 145 BPM, not 760.34",
+       {"--- .. .. F03|--- .. .. F91"},
+       {0},
+       64 * 3 * 760 / 44100.0 / 0.12},
   };
   for (const FlowCase &c : cases)
     EXPECT_NEAR(LengthOf(WriteXm(Patterns(c.patterns, c.orders))), c.rows * 0.12, 1e-6) << c.name;
@@ -62,7 +66,7 @@ TEST(Timing, SongFlow) {
 
 TEST(Timing, ProTrackerSpeedAndStop) {
   const FlowCase cases[] = {
-      {"F40 is a tempo of 64 BPM", {"--- .. .. F40"}, {0}, 64 * 125 / 64.0},
+      {"F62 is a tempo of 98 BPM", {"--- .. .. F62"}, {0}, 64 * 125 / 98.0},
       {"F00 stops the song", {"\n\n\n--- .. .. F00"}, {0}, 4},
       {"D00 breaks", {"--- .. .. D00", ""}, {0, 1}, 65},
   };

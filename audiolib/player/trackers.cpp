@@ -1,0 +1,133 @@
+// One row per saving tracker. The levels and panning laws are the trackers'
+// own as the reference player renders them (tests/unit/loudness holds us to
+// it); the rule fields are what each family does, and where a saving
+// tracker differs from its format's own tracker, its row says so.
+#include "player/trackers.h"
+
+static constexpr TrackerRules Ft2() {
+  TrackerRules r;
+  r.name = "FastTracker II";
+  r.family = FT2;
+  r.gain = 0.375f;  // FT2 at its usual amplification, whatever the channel count
+  r.equalPower = true;
+  r.finetuneSixteenths = true;
+  r.randomAsSquare = true;
+  r.tremoloScale = 64;
+  r.tremoloRamp = true;
+  return r;
+}
+
+// The other XM trackers mix at FT2's level but pan linearly.
+static constexpr TrackerRules LinearXm(const char *name) {
+  TrackerRules r = Ft2();
+  r.name = name;
+  r.equalPower = false;
+  return r;
+}
+
+// ModPlug Tracker and OpenMPT before it played XMs as FT2 keep the whole
+// finetune.
+static constexpr TrackerRules FineXm(const char *name) {
+  TrackerRules r = LinearXm(name);
+  r.finetuneSixteenths = false;
+  return r;
+}
+
+// ModPlug Tracker's own level: below FT2's, and lower still with more channels.
+static constexpr TrackerRules ModPlugXm() {
+  TrackerRules r = FineXm("ModPlug Tracker");
+  r.gain = 0.25f;
+  r.channelLevel = LEVEL_PRE_AMP;
+  return r;
+}
+
+static constexpr TrackerRules ProTracker(const char *name) {
+  TrackerRules r;
+  r.name = name;
+  r.family = PROTRACKER;
+  // Four Amiga channels, two hard on each side; PC trackers playing more
+  // channels share that room among up to eight.
+  r.gain = 0.5f;
+  r.channelLevel = LEVEL_SHARED;
+  // ProTracker stops slides at B-3 and C-1.
+  r.periodMin = 113 * 4;
+  r.periodMax = 856 * 4;
+  r.randomAsSquare = true;
+  r.tremoloScale = 64;
+  r.tremoloRamp = true;
+  r.ptOffset = true;
+  return r;
+}
+
+// The PC trackers play MODs without ProTracker's sample offset quirks.
+static constexpr TrackerRules PcMod() {
+  TrackerRules r = ProTracker("PC tracker (MOD)");
+  r.ptOffset = false;
+  return r;
+}
+
+static constexpr TrackerRules St3(const char *name) {
+  TrackerRules r;
+  r.name = name;
+  r.family = ST3;
+  r.gain = 1;  // ST3's master volume in 128ths
+  r.byMixVolume = true;
+  r.fineVibratoAsWritten = true;
+  r.oneMemory = true;
+  return r;
+}
+
+// Impulse Tracker and Schism Tracker save S3Ms that play with a parameter
+// memory per effect, as in IT.
+static constexpr TrackerRules ItMemoryS3m(const char *name) {
+  TrackerRules r = St3(name);
+  r.oneMemory = false;
+  return r;
+}
+
+static constexpr TrackerRules It(const char *name) {
+  TrackerRules r;
+  r.name = name;
+  r.family = IT;
+  r.gain = 1;  // IT's mixing volume in 128ths
+  r.byMixVolume = true;
+  r.periodMax = 1 << 24;  // IT's notes below C-1 included
+  return r;
+}
+
+// ModPlug Tracker plays ITs two thirds as loud as Impulse Tracker, and
+// lower still with more channels, as its XMs.
+static constexpr TrackerRules ModPlugIt() {
+  TrackerRules r = It("ModPlug Tracker");
+  r.gain = 2.0f / 3;
+  r.channelLevel = LEVEL_PRE_AMP;
+  return r;
+}
+
+static constexpr TrackerRules Renamed(TrackerRules r, const char *name) {
+  r.name = name;
+  return r;
+}
+
+const TrackerRules kTrackers[SAVED_COUNT] = {
+    Ft2(),
+    ModPlugXm(),
+    FineXm("OpenMPT"),
+    Renamed(Ft2(), "OpenMPT"),
+    LinearXm("MilkyTracker"),
+    LinearXm("MadTracker"),
+    LinearXm("rst's SoundTracker"),
+    LinearXm("another tracker"),
+    ProTracker("ProTracker"),
+    ProTracker("Soundtracker"),
+    PcMod(),
+    St3("Scream Tracker 3"),
+    ItMemoryS3m("Impulse Tracker"),
+    ItMemoryS3m("Schism Tracker"),
+    St3("ModPlug Tracker"),
+    St3("OpenMPT"),
+    It("Impulse Tracker"),
+    It("Schism Tracker"),
+    It("OpenMPT"),
+    ModPlugIt(),
+};

@@ -1,0 +1,69 @@
+// Who saved a module, and what that changes. A file's header says which
+// tracker wrote it (each loader reads that); the trackers mix at levels and
+// with panning laws of their own, and differ from the format's own tracker
+// in a few rules. Where they differ only in a value or a yes/no, that is a
+// field of the tracker's row below, chosen at load, and the player reads
+// the field; rules that differ in structure follow the row's family
+// (Module::tracker).
+#pragma once
+#include <cstdint>
+
+#include "player/module.h"
+
+// How the mixing level follows the channel count.
+enum ChannelLevel : uint8_t {
+  LEVEL_FIXED,    // the same whatever the count
+  LEVEL_SHARED,   // up to eight channels share the room of four
+  LEVEL_PRE_AMP,  // ModPlug: falls in steps, every two channels past five
+};
+
+struct TrackerRules {
+  const char *name = "";     // as modrender prints it
+  Tracker family = FT2;      // whose rules it follows where they differ in structure
+  float gain = 0;            // a full-scale sample at full volume, on the side it is panned to
+  bool byMixVolume = false;  // the gain scales with the file's mixing volume, in 128ths
+  bool equalPower = false;   // the panning law: equal power, else linear
+  ChannelLevel channelLevel = LEVEL_FIXED;   // how the gain follows the channel count
+  int32_t periodMin = 1, periodMax = 32000;  // slides stop here (4x Amiga periods, or linear)
+  bool finetuneSixteenths = false;  // XM: finetunes in 16ths of a semitone, as FT2 keeps them
+  bool randomAsSquare = false;      // vibrato and tremolo wave 3 plays as a square, not at random
+  uint8_t tremoloScale = 128;       // the tremolo moves the volume by depth * wave / this
+  bool tremoloRamp = false;         // the ramp-down tremolo takes half its ramp from the vibrato's
+  bool fineVibratoAsWritten = false;  // Uxy keeps its depth as written (4x deep after Hxy)
+  bool oneMemory = false;             // S3M: most effects share one parameter memory
+  bool ptOffset = false;  // MOD: ProTracker's 9xx, kept for the next note and past the end
+};
+
+enum SavedBy : uint8_t {
+  SAVED_FT2,               // XM: "FastTracker v2.00", song name padded with spaces
+  SAVED_MODPLUG_XM,        // XM: ModPlug Tracker, under FT2's name or its own
+  SAVED_OPENMPT_XM_OLD,    // XM: OpenMPT before 1.22.07.19
+  SAVED_OPENMPT_XM,        // XM: OpenMPT since
+  SAVED_MILKYTRACKER,      // XM
+  SAVED_MADTRACKER,        // XM
+  SAVED_RST_SOUNDTRACKER,  // XM: rst's SoundTracker
+  SAVED_OTHER_XM,          // XM: any other name
+  SAVED_PROTRACKER,        // MOD: M.K. and its kin, 4 channels
+  SAVED_SOUNDTRACKER,      // MOD: 15 instruments, no signature
+  SAVED_PC_MOD,            // MOD: the PC trackers' 1 to 32 channels (xCHN, xxCH, 4CHN, FLT...)
+  SAVED_ST3,               // S3M: Scream Tracker 3, and whatever is not recognised
+  SAVED_IT_S3M,            // S3M: Impulse Tracker
+  SAVED_SCHISM_S3M,        // S3M: Schism Tracker
+  SAVED_MODPLUG_S3M,       // S3M: ModPlug Tracker and OpenMPT under ST3's version
+  SAVED_OPENMPT_S3M,       // S3M: OpenMPT under its own version
+  SAVED_IT,                // IT: Impulse Tracker, and whatever is not recognised
+  SAVED_SCHISM_IT,         // IT: Schism Tracker
+  SAVED_OPENMPT_IT,        // IT: OpenMPT's compatible export
+  SAVED_MODPLUG_IT,        // IT: ModPlug Tracker 1.09 to 1.16, OpenMPT 1.17's own format
+  SAVED_COUNT
+};
+
+extern const TrackerRules kTrackers[SAVED_COUNT];
+
+inline const TrackerRules &Rules(const Module &m) { return kTrackers[m.saver]; }
+
+// Records who saved the module, and the family of rules that comes with it.
+inline void SetSaver(Module &m, SavedBy saver) {
+  m.saver = saver;
+  m.tracker = kTrackers[saver].family;
+}
