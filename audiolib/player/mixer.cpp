@@ -112,16 +112,6 @@ static void AddRun(Voice &v, const float *left, const float *right, Planes out, 
 
 static void EndRun(Voice &v, size_t run);
 
-// The sample has played out at frame `at` of the block: its last frame, at
-// the voice's gains, stays behind as the voice's tail. A filtered voice's
-// filter rings out on its own.
-static void LeaveTail(Voice &v, const Sample &s, size_t at) {
-  if (v.filtered || s.end == 0) return;
-  float left = s.data[s.end - 1], right = s.right ? s.data[s.right + s.end - 1] : left;
-  v.stopLeft = left * v.left, v.stopRight = right * v.right;
-  v.stopFrame = uint32_t(at);
-}
-
 // The voice's next frames into `to`, and a stereo sample's right channel
 // into `right` unless that is null, up to where the voice stops: its
 // sample's end, or the end of the ramp it fades out for good on. A silent
@@ -145,7 +135,6 @@ static size_t RenderVoice(Voice &v, float *to, float *right, size_t frames, bool
     }
     if (v.pos >= end) {
       if (!s.looped || s.end <= s.loopStart) {
-        LeaveTail(v, s, done);
         v.sample = nullptr;
         break;
       }
@@ -235,25 +224,6 @@ static void AddTwo(const Ready &a, const Ready &b, Planes out) {
   AddVoice(w, b.left + done, b.right + done, out.At(done), b.length - done);
 }
 
-// Adds the voices' tails, each fading by 1/256 a frame; one that fell
-// below hearing ends.
-static void AddTails(Voice *voices, size_t count, Planes mix, size_t frames) {
-  const float kFade = 255.0f / 256, kGone = 1e-6f;
-  for (size_t i = 0; i < count; i++) {
-    Voice &v = voices[i];
-    if (v.tailLeft == 0 && v.tailRight == 0 && v.stopLeft == 0 && v.stopRight == 0) continue;
-    float l = v.tailLeft, r = v.tailRight;
-    for (size_t k = 0; k < frames; k++) {
-      if (k == v.stopFrame) l += v.stopLeft, r += v.stopRight;
-      l *= kFade, r *= kFade;
-      mix.left[k] += l, mix.right[k] += r;
-    }
-    bool heard = l > kGone || l < -kGone || r > kGone || r < -kGone;
-    v.stopLeft = v.stopRight = 0;
-    v.tailLeft = heard ? l : 0, v.tailRight = heard ? r : 0;
-  }
-}
-
 void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool linear,
                MixScratch &scratch) {
   // The filtered voices are rendered and filtered first, eight at a time
@@ -313,6 +283,5 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
     else if (++pending == 2) AddTwo(ready[0], ready[1], mix), pending = 0;
   }
   if (pending) AddVoice(*ready[0].voice, ready[0].left, ready[0].right, mix, ready[0].length);
-  AddTails(voices, count, mix, frames);
   for (size_t i = 0; i < frames; i++) out[2 * i] = left[i], out[2 * i + 1] = right[i];
 }

@@ -27,7 +27,7 @@ struct AutoVibrato {
 struct Sample {
   // Frames scaled to -1..1. Ping-pong loops are unrolled into a forward loop
   // at load, and one guard frame follows the playable end (the loop start
-  // again, or the last frame held) so interpolation never needs a bounds test.
+  // again, or silence) so interpolation never needs a bounds test.
   std::vector<float> data;
   uint32_t right =
       0;  // stereo: where the right channel, laid out as the left, starts in data; 0 = mono

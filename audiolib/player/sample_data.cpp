@@ -10,8 +10,7 @@ void SetSampleFrames(Sample &s, std::vector<float> frames, uint32_t loopStart, u
   if (!s.looped) {
     s.end = length;
     s.loopStart = 0;
-    // The last frame held, so the last step does not glide towards silence.
-    frames.push_back(frames.empty() ? 0.0f : frames.back());
+    frames.push_back(0.0f);
   } else {
     uint32_t loopEnd = loopStart + loopLength;
     frames.resize(loopEnd);  // nothing past a loop is ever played

@@ -397,8 +397,7 @@ static MwModule OneShot(const char *rows) {
 }
 
 // IT plays a delayed note again in each repeat of a pattern-delayed row:
-// a one-shot of three ticks sounds from tick 3 of every repeat (and fades
-// out of its end in the tick after).
+// a one-shot of three ticks sounds from tick 3 of every repeat.
 TEST(It, DelayedNoteReplaysInEachPatternDelayRepeat) {
   MwModule m = ItPattern("C-4 01 .. SD3|--- .. .. SE2", 2);
   MwSample &s = m.instruments[0].samples[0];
@@ -408,7 +407,7 @@ TEST(It, DelayedNoteReplaysInEachPatternDelayRepeat) {
   double full = FullLevel();
   for (int repeat = 0; repeat < 3; repeat++) {
     EXPECT_GT(TickLevel(r, 6 * repeat + 4) / full, 0.5) << "repeat " << repeat;
-    EXPECT_LT(TickLevel(r, 6 * repeat + 1) / full, 0.05) << "repeat " << repeat;
+    EXPECT_LT(TickLevel(r, 6 * repeat + 1) / full, 0.01) << "repeat " << repeat;
   }
 }
 

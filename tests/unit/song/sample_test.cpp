@@ -5,9 +5,9 @@
 
 #include "render.h"
 
-static std::vector<float> Played(MwSample s, size_t frames, const char *note = "C-4 01") {
+static std::vector<float> Played(MwSample s, size_t frames) {
   s.panning = 0;
-  MwModule m = OnePattern(note);
+  MwModule m = OnePattern("C-4 01");
   m.instruments[0].samples = {s};
   Render r = RenderBytes(WriteXm(m), double(frames) / 8363 + 0.01, 0, 8363);
   r.left.resize(frames);
@@ -65,20 +65,9 @@ TEST(Samples, DeltaCodedDataDecodes) {
   }
 }
 
-// A one-shot ending away from zero does not step to silence: its last
-// frame holds through the last step (an octave down, frames 7 and 7.5) and
-// then fades by 1/256 a frame, out of hearing within 3000 frames.
-TEST(Samples, OneShotFadesOutFromItsLastFrame) {
-  const size_t kGone = 3000;
-  for (const char *note : {"C-4 01", "C-3 01"}) {
-    size_t steps = note[2] == '4' ? 8 : 16;
-    std::vector<float> out = Played(Ramp(8, true), steps + kGone, note);
-    double last = 7 * 3000 / 32768.0 * Gain();
-    EXPECT_NEAR(out[steps - 1], last, 1e-4) << note;
-    for (size_t k = 0; k < 4; k++)
-      EXPECT_NEAR(out[steps + k], last * std::pow(255.0 / 256, k + 1), 1e-4) << note << " " << k;
-    EXPECT_LT(std::fabs(out[steps + kGone - 1]), last * 1e-4) << note;
-  }
+TEST(Samples, OneShotStopsAtItsEnd) {
+  std::vector<float> out = Played(Ramp(8, false), 12);
+  for (size_t i = 8; i < 12; i++) EXPECT_EQ(out[i], 0) << i;
 }
 
 // ProTracker: an instrument number without a note lets the playing sample
