@@ -61,7 +61,7 @@ static bool RunEnvelope(const Envelope &e, int &tick, const Channel &c, int off,
 void FinishTick(Player &p, Channel &c) {
   const Module &m = *p.module;
   bool it = m.tracker == IT;
-  const Instrument *ins = c.instrument;
+  const Instrument *ins = c.playing;
   int envVolume = 64, envPanning = 32, envPitch = 32, vibrato = 0;
   c.filterEnvelope = 64 * 256;
   if (ins && m.tracker != PROTRACKER) {
