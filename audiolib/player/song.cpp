@@ -58,7 +58,7 @@ static void UpdateVoice(Song &s, size_t i) {
     // unrolled ping-pong loop, the frame it copies.
     const Sample &from = *v.sample;
     uint32_t frame = uint32_t(v.pos >> 32);
-    if (from.pingPongBack && frame >= from.pingPongBack) frame = 2 * from.pingPongBack - 2 - frame;
+    if (from.pingPongBack && frame >= from.pingPongBack) frame = 2 * from.pingPongBack - 1 - frame;
     v.sample = c.sample;
     v.pos = uint64_t(frame) << 32 | (v.pos & 0xFFFFFFFFu);
   }

@@ -49,9 +49,8 @@ static constexpr TrackerRules ProTracker(const char *name) {
   // channels share that room among up to eight.
   r.gain = 0.5f;
   r.channelLevel = LEVEL_SHARED;
-  // ProTracker stops slides at B-3 and C-1.
-  r.periodMin = 113 * 4;
-  r.periodMax = 856 * 4;
+  r.threeOctaves = true;
+  r.sampleSwap = true;
   r.randomAsSquare = true;
   r.tremoloScale = 64;
   r.tremoloRamp = true;
@@ -59,10 +58,16 @@ static constexpr TrackerRules ProTracker(const char *name) {
   return r;
 }
 
-// The PC trackers play MODs without ProTracker's sample offset quirks.
+// The PC trackers play MODs without ProTracker's sample offset and swap,
+// with notes past its three octaves, and slide down as far as a period
+// goes and up to period 14.
 static constexpr TrackerRules PcMod() {
   TrackerRules r = ProTracker("PC tracker (MOD)");
   r.ptOffset = false;
+  r.sampleSwap = false;
+  r.threeOctaves = false;
+  r.periodMin = 14 * 4;
+  r.periodMax = 1 << 24;
   return r;
 }
 
