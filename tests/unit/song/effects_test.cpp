@@ -192,7 +192,8 @@ TEST(Effects, OffsetBesideTonePortamentoIsForgotten) {
 }
 
 // FT2 glides a volume change over the tick; setting the volume, a cut,
-// tremor and an instrument number change it at once. ProTracker steps.
+// tremor, an instrument number and the global volume change it at once.
+// ProTracker steps.
 TEST(Effects, VolumeChangesGlideOverTheTick) {
   const struct {
     const char *name;
@@ -203,6 +204,7 @@ TEST(Effects, VolumeChangesGlideOverTheTick) {
       {"a volume slide glides", "C-6 01\n--- .. .. A0F", false, 56.5 / 64},
       {"a volume set is at once", "C-6 01\n--- .. .. C20", false, 0.5},
       {"a cut is at once", "C-6 01\n--- .. .. EC1", false, 0},
+      {"a global volume slide is at once", "C-6 01\n--- .. .. H0F", false, 49 / 64.0},
       {"ProTracker steps its slides", "C-6 01\n--- .. .. A0F", true, 49 / 64.0},
   };
   for (const auto &c : cases) {
