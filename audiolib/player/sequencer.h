@@ -9,7 +9,10 @@
 enum { MEM_D, MEM_E, MEM_G, MEM_I, MEM_J, MEM_N, MEM_P, MEM_Q, MEM_S, MEM_T, MEM_W, MEM_COUNT };
 
 struct Channel {
-  const Instrument *instrument = nullptr;
+  const Instrument *instrument = nullptr;  // the number last written: the next note's
+  // The sounding note's instrument: its envelopes, fade-out and auto-vibrato.
+  // FT2 changes it only with a new note; the others with the number.
+  const Instrument *playing = nullptr;
   const Sample *sample = nullptr;
   int note = 0;            // playing semitone, relative note included, -12..118 (C-0 = 0)
   int key = 0;             // the pattern's note that started it, 1..120
