@@ -51,6 +51,7 @@ static constexpr TrackerRules ProTracker(const char *name) {
   r.channelLevel = LEVEL_SHARED;
   r.threeOctaves = true;
   r.sampleSwap = true;
+  r.tempoNextTick = true;  // the Amiga's timer takes a new rate as it next runs out
   r.randomAsSquare = true;
   r.tremoloScale = 64;
   r.tremoloRamp = true;
@@ -59,13 +60,14 @@ static constexpr TrackerRules ProTracker(const char *name) {
 }
 
 // The PC trackers play MODs without ProTracker's sample offset and swap,
-// with notes past its three octaves, and slide down as far as a period
-// goes and up to period 14.
+// with notes past its three octaves, slide down as far as a period goes
+// and up to period 14, and time a tempo's own tick by it.
 static constexpr TrackerRules PcMod() {
   TrackerRules r = ProTracker("PC tracker (MOD)");
   r.ptOffset = false;
   r.sampleSwap = false;
   r.threeOctaves = false;
+  r.tempoNextTick = false;
   r.periodMin = 14 * 4;
   r.periodMax = 1 << 24;
   return r;

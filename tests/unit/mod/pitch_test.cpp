@@ -112,4 +112,22 @@ TEST(ProTracker, SampleSwapAndMovingOffsetGoWithItsOctaves) {
   }
 }
 
+// ProTracker's timer takes a new tempo as it next runs out: the tick that
+// sets it still lasts 882 frames. The PC trackers time that tick by it.
+TEST(ProTracker, TempoTimesTheTicksAfterIt) {
+  const struct {
+    const char *signature;
+    int channels;
+    size_t start;  // the frame row 1 starts at; a tick at 64 BPM is 1722 frames
+  } cases[] = {{"M.K.", 4, 882 + 5 * 1722}, {"6CHN", 6, 6 * 1722}};
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("--- .. .. F40\nC-4 01", false, c.channels);
+    m.signature = c.signature;
+    Render r = RenderBytes(WriteMod(m), 0.5);
+    size_t first = 0;
+    while (first < r.left.size() && r.left[first] == 0) first++;
+    EXPECT_EQ(first, c.start) << c.signature;
+  }
+}
+
 }  // namespace
