@@ -20,20 +20,7 @@ struct Voice {
   float filterIn = 1, filterBack1 = 0, filterBack2 = 0;  // y = in*x + back1*y1 + back2*y2
   float y1 = 0, y2 = 0;                                  // the filter's last two outputs
   const Sample *swap = nullptr;  // ProTracker: the sample whose loop follows this one's end
-  // A sample that plays out on a frame away from zero leaves that level
-  // behind, fading by 1/256 a frame (about 6 ms at 44.1 kHz), instead of
-  // stepping to silence: `tail` as it stands at a block's start, `stop`
-  // joining it at frame `stopFrame` of the block where the sample ended
-  // (mixing a block takes it up).
-  float tailLeft = 0, tailRight = 0;
-  float stopLeft = 0, stopRight = 0;
-  uint32_t stopFrame = 0;
 };
-
-// Whether the voice adds anything to the mix: a sample, or what one left.
-inline bool VoiceSounds(const Voice &v) {
-  return v.sample || v.tailLeft != 0 || v.tailRight != 0 || v.stopLeft != 0 || v.stopRight != 0;
-}
 
 // Heads for new gains over `frames` output frames (0 = at once).
 void SetVoiceGains(Voice &v, float left, float right, uint32_t frames);
@@ -62,6 +49,9 @@ struct MixScratch {
     size_t length;
   };
   std::vector<Rendered> rendered;
+  // What the voices whose samples ran out left behind: their last frame at
+  // their gains, falling away by a 256th each frame instead of clicking.
+  float tailLeft = 0, tailRight = 0;
 };
 
 // Mixes up to MIX_BLOCK frames of the voices, adding them in their order,

@@ -27,7 +27,7 @@ struct AutoVibrato {
 struct Sample {
   // Frames scaled to -1..1. Ping-pong loops are unrolled into a forward loop
   // at load, and one guard frame follows the playable end (the loop start
-  // again, or the last frame held) so interpolation never needs a bounds test.
+  // again, or silence) so interpolation never needs a bounds test.
   std::vector<float> data;
   uint32_t right =
       0;  // stereo: where the right channel, laid out as the left, starts in data; 0 = mono
@@ -176,7 +176,8 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &module);
 bool LoadIt(const uint8_t *data, size_t size, Module &module);
 
 // Fills a sample from frames in -1..1 and its loop (frames; length 0 = none).
-// A ping-pong loop turns past its end frames, or on them with `turnOnEnds`.
+// A ping-pong loop turns on its last frame and past its first (IT), or on
+// both with `turnOnEnds` (FT2).
 void SetSampleFrames(Sample &s, std::vector<float> frames, uint32_t loopStart, uint32_t loopLength,
                      bool pingPong, bool turnOnEnds = false);
 

@@ -9,6 +9,7 @@
 #include "player/mixer.h"
 #include "player/opl.h"
 #include "player/sequencer.h"
+#include "player/trackers.h"
 
 struct Song {
   Module module;
@@ -32,19 +33,12 @@ static const double kMaxSeconds = 4 * 3600.0;  // stops a pathological measure
 // and on, or crawls at 255 ticks a row, loads as fast as any other.
 static const double kMaxCells = 256.0 * 256 * 64;
 
-// Moves a note to another voice; what has faded out of each stays where it is.
-static void MoveNote(Voice &to, const Voice &from) {
-  Voice note = from;
-  note.tailLeft = to.tailLeft, note.tailRight = to.tailRight;
-  to = note;
-}
-
 // The voice's note fades out on its ghost voice instead of stopping dead.
 static void FadeToGhost(Song &s, size_t i) {
   Voice &v = s.voices[i];
   if (!s.rampFrames || !v.sample) return;
   Voice &ghost = s.voices[i + s.player.channels.size()];
-  MoveNote(ghost, v);
+  ghost = v;
   ghost.stopAtTarget = true;
   SetVoiceGains(ghost, 0, 0, s.rampFrames);
 }
@@ -56,7 +50,7 @@ static void UpdateVoice(Song &s, size_t i) {
   if (c.movedTo >= 0) {
     // The old note goes on in a background channel: its voice goes with it.
     FadeToGhost(s, size_t(c.movedTo));
-    MoveNote(s.voices[size_t(c.movedTo)], v);
+    s.voices[size_t(c.movedTo)] = v;
     v.sample = nullptr;
   }
   if (c.released && v.sample) {
@@ -64,7 +58,7 @@ static void UpdateVoice(Song &s, size_t i) {
     // unrolled ping-pong loop, the frame it copies.
     const Sample &from = *v.sample;
     uint32_t frame = uint32_t(v.pos >> 32);
-    if (from.pingPongBack && frame >= from.pingPongBack) frame = 2 * from.pingPongBack - 2 - frame;
+    if (from.pingPongBack && frame >= from.pingPongBack) frame = 2 * from.pingPongBack - 1 - frame;
     v.sample = c.sample;
     v.pos = uint64_t(frame) << 32 | (v.pos & 0xFFFFFFFFu);
   }
@@ -111,7 +105,7 @@ static bool NextTick(Song &s) {
   // Voices start only here: those past the last one sounding wait for a
   // tick. Channels past those used have neither voices nor ghosts.
   for (s.sounding = s.player.channels.size() + s.player.used;
-       s.sounding && !VoiceSounds(s.voices[s.sounding - 1]);)
+       s.sounding && !s.voices[s.sounding - 1].sample;)
     s.sounding--;
   return true;
 }
@@ -173,7 +167,9 @@ Song *SongLoad(const uint8_t *data, size_t size, unsigned rate, unsigned flags) 
   }
   s->rate = rate;
   s->flags = flags;
-  s->rampFrames = flags & SONG_RAMPS ? rate / 500 : 0;  // 2 ms
+  // The tracker's own ramp, else the program's 2 ms when it asks for one.
+  unsigned quick = Rules(s->module).quickRampRate;
+  s->rampFrames = quick ? rate / quick : flags & SONG_RAMPS ? rate / 500 : 0;
   s->gain = MixGain(s->module);
   ResetPlayer(s->player, s->module, flags & SONG_LOOP);
   s->voices.assign(s->player.channels.size() * 2, Voice{});

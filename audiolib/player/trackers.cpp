@@ -111,13 +111,21 @@ static constexpr TrackerRules ModPlugIt() {
   return r;
 }
 
+// FT2 itself ramps every note's start and end and every set volume over
+// 5 ms; the trackers that only share its rules change them at once.
+static constexpr TrackerRules Ft2Itself() {
+  TrackerRules r = Ft2();
+  r.quickRampRate = 200;
+  return r;
+}
+
 static constexpr TrackerRules Renamed(TrackerRules r, const char *name) {
   r.name = name;
   return r;
 }
 
 const TrackerRules kTrackers[SAVED_COUNT] = {
-    Ft2(),
+    Ft2Itself(),
     ModPlugXm(),
     FineXm("OpenMPT"),
     Renamed(Ft2(), "OpenMPT"),

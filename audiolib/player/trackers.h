@@ -37,6 +37,9 @@ struct TrackerRules {
   bool fineVibratoAsWritten = false;  // Uxy keeps its depth as written (4x deep after Hxy)
   bool oneMemory = false;             // S3M: most effects share one parameter memory
   bool ptOffset = false;  // MOD: ProTracker's 9xx, kept for the next note and past the end
+  // Output frames per second that a new note's fade-in, the old note's
+  // fade-out and a set volume take (FT2: 1/200 s); 0 = at once.
+  uint16_t quickRampRate = 0;
 };
 
 enum SavedBy : uint8_t {

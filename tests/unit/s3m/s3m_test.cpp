@@ -249,8 +249,7 @@ TEST(S3m, NoteWithoutInstrumentStartsAtTheLastOffset) {
 
 // Sample data cut short by the end of the file keeps the frames there: of a
 // one-shot 8192 frames at C-4 (a second), the first half plays for half a
-// second, and by tick 30 what fades out of its end has gone too. A length
-// past the end plays what the file holds too.
+// second. A length past the end plays what the file holds too.
 TEST(S3m, SampleCutShortKeepsItsFrames) {
   MwModule m = OnePattern("C-4 01");
   MwSample &s = m.instruments[0].samples[0];
@@ -261,7 +260,7 @@ TEST(S3m, SampleCutShortKeepsItsFrames) {
   for (const auto &b : {half, Poke(half, sampleHeader + 0x10, {0xFF, 0xFF, 0xFF, 0x0F})}) {
     Render r = RenderBytes(b, 1);
     EXPECT_GT(Level(r, TickStart(20), TickEnd(20)), 0.1);
-    EXPECT_EQ(Level(r, TickStart(30), TickEnd(30)), 0);
+    EXPECT_LT(Level(r, TickStart(26), TickEnd(26)), 0.01);  // what falls away after its end
   }
 }
 
