@@ -103,6 +103,7 @@ struct Player {
   size_t used = 0;
   int order = 0, row = 0, tick = 0;
   int speed = 6, bpm = 125, globalVolume = 64;  // 1..255, 32..255, 0..globalMax
+  int tickBpm = 125;                            // the tempo the tick just played lasts at
   int breakRow = 0;                             // row the next pattern starts at
   bool jump = false;                            // Bxx/Dxx: leave the pattern after this row
   bool loopBack = false;                        // E6x: go back to breakRow in this pattern
@@ -123,8 +124,8 @@ struct Player {
 void ResetPlayer(Player &p, const Module &m, bool loop);
 // Plays one tick; false when the song had already ended.
 bool PlayTick(Player &p);
-// Seconds one tick lasts at the current tempo.
-inline double TickSeconds(const Player &p) { return 2.5 / p.bpm; }
+// Seconds the tick just played lasts.
+inline double TickSeconds(const Player &p) { return 2.5 / p.tickBpm; }
 
 // Effects (effects.cpp).
 void ApplyCell(Player &p, Channel &c);

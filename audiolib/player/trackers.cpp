@@ -51,6 +51,8 @@ static constexpr TrackerRules ProTracker(const char *name) {
   r.channelLevel = LEVEL_SHARED;
   r.threeOctaves = true;
   r.sampleSwap = true;
+  r.tempoNextTick = true;  // the Amiga's timer takes a new rate as it next runs out
+  r.wholeBeforeLoop = true;
   r.randomAsSquare = true;
   r.tremoloScale = 64;
   r.tremoloRamp = true;
@@ -58,14 +60,25 @@ static constexpr TrackerRules ProTracker(const char *name) {
   return r;
 }
 
+// Soundtracker plays a looped sample from its loop start (the loader cuts
+// what comes before).
+static constexpr TrackerRules Soundtracker() {
+  TrackerRules r = ProTracker("Soundtracker");
+  r.wholeBeforeLoop = false;
+  return r;
+}
+
 // The PC trackers play MODs without ProTracker's sample offset and swap,
-// with notes past its three octaves, and slide down as far as a period
-// goes and up to period 14.
+// with notes past its three octaves, slide down as far as a period goes
+// and up to period 14, time a tempo's own tick by it, and loop from the
+// start at once.
 static constexpr TrackerRules PcMod() {
   TrackerRules r = ProTracker("PC tracker (MOD)");
   r.ptOffset = false;
   r.sampleSwap = false;
   r.threeOctaves = false;
+  r.tempoNextTick = false;
+  r.wholeBeforeLoop = false;
   r.periodMin = 14 * 4;
   r.periodMax = 1 << 24;
   return r;
@@ -132,7 +145,7 @@ const TrackerRules kTrackers[SAVED_COUNT] = {
     LinearXm("rst's SoundTracker"),
     LinearXm("another tracker"),
     ProTracker("ProTracker"),
-    ProTracker("Soundtracker"),
+    Soundtracker(),
     PcMod(),
     St3("Scream Tracker 3"),
     ItMemoryS3m("Impulse Tracker"),

@@ -84,6 +84,17 @@ TEST(Samples, OneShotFallsAwayFromItsLastFrame) {
   EXPECT_EQ(out[3999], 0);
 }
 
+// A one-shot started past its end (ProTracker's 9xx) plays nothing, and
+// leaves no last frame behind to fade.
+TEST(Samples, OneShotStartedPastItsEndStaysSilent) {
+  MwModule m = OneModPattern("C-3 01 .. 9FA");
+  m.instruments[0] = LoopedInstrument(SquareWave(32, 500));
+  m.instruments[0].samples[0].loopLength = 0;
+  Render r = RenderBytes(WriteMod(m), 0.2);
+  ASSERT_GT(r.frames, 0u);
+  EXPECT_EQ(Level(r, 0, r.frames), 0);
+}
+
 // ProTracker: an instrument number without a note lets the playing sample
 // run to its end; then the new sample's loop plays, or silence without one.
 TEST(Samples, ProTrackerSwapsTheSampleAtItsEnd) {
