@@ -149,16 +149,22 @@ TEST(It, SurroundInvertsTheRightSide) {
     const char *name;
     const char *rows;
     bool inverted;
-    uint8_t panning = 32;  // the channel's in the header
+    uint8_t panning = 32;                             // the channel's in the header
+    int instrumentPanning = -1, samplePanning = 128;  // defaults, modwrite's: none (129: IT 32)
   } cases[] = {
       {"centred", "C-6 01", false},
       {"S91", "C-6 01 .. S91", true},
       {"S91 then S90", "C-6 01 .. S91\n--- .. .. S90", false},
       {"S91 then X80", "C-6 01 .. S91\n--- .. .. X80", false},
       {"channel panning 100 in the header", "C-6 01", true, 100},
+      {"the instrument's panning ends it", "C-6 01", false, 100, 32},
+      {"the sample's panning ends it", "C-6 01", false, 100, -1, 129},
   };
   for (const auto &c : cases) {
-    std::vector<float> out = RenderStereo(ItPattern(c.rows), 8 * kTick, c.panning);
+    MwModule m = ItPattern(c.rows);
+    m.instruments[0].defaultPanning = c.instrumentPanning;
+    m.instruments[0].samples[0].panning = c.samplePanning;
+    std::vector<float> out = RenderStereo(m, 8 * kTick, c.panning);
     size_t at = 7 * kTick + 100;
     float left = out[2 * at], right = out[2 * at + 1];
     ASSERT_GT(std::fabs(left), 0.05) << c.name;
