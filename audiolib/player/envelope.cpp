@@ -18,14 +18,15 @@ static int EnvelopeValue(const Envelope &e, int tick, int scale) {
 
 // One tick on: held at the sustain point (FT2) or round the sustain loop
 // (IT) while the key is down, back to the loop start at the loop end, and
-// stopped at the last point. FT2 leaves a loop on reaching its end point,
-// IT after playing it.
+// stopped at the last point. FT2 leaves a loop on arriving at its end
+// point, so one that ends on the first point, or behind a position set past
+// it, never loops; IT leaves a loop after playing its end.
 static void AdvanceEnvelope(const Envelope &e, int &tick, bool keyOn, bool it) {
   if (keyOn && e.sustain >= 0 && !it && tick == e.tick[e.sustain]) return;
   tick++;
   if (keyOn && e.sustain >= 0 && it) {
     if (tick > e.tick[e.sustainEnd]) tick = e.tick[e.sustain];
-  } else if (e.loopStart >= 0 && tick >= e.tick[e.loopEnd] + it) {
+  } else if (e.loopStart >= 0 && (it ? tick > e.tick[e.loopEnd] : tick == e.tick[e.loopEnd])) {
     tick = e.tick[e.loopStart];  // also after key off
   }
   if (tick > e.tick[e.count - 1]) tick = e.tick[e.count - 1];

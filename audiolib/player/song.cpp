@@ -9,6 +9,7 @@
 #include "player/mixer.h"
 #include "player/opl.h"
 #include "player/sequencer.h"
+#include "player/trackers.h"
 
 struct Song {
   Module module;
@@ -164,7 +165,9 @@ Song *SongLoad(const uint8_t *data, size_t size, unsigned rate, unsigned flags) 
   }
   s->rate = rate;
   s->flags = flags;
-  s->rampFrames = flags & SONG_RAMPS ? rate / 500 : 0;  // 2 ms
+  // The tracker's own ramp, else the program's 2 ms when it asks for one.
+  unsigned quick = Rules(s->module).quickRampRate;
+  s->rampFrames = quick ? rate / quick : flags & SONG_RAMPS ? rate / 500 : 0;
   s->gain = MixGain(s->module);
   ResetPlayer(s->player, s->module, flags & SONG_LOOP);
   s->voices.assign(s->player.channels.size() * 2, Voice{});

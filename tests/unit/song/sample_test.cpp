@@ -1,6 +1,7 @@
 // Sample data and loops, frame by frame: rendered at 8363 Hz, C-4 steps
 // exactly one frame per frame, and panning 0 gives the left channel the
-// whole of the mixing level.
+// whole of the mixing level. The modules name a tracker that starts notes
+// at once (FT2 fades them in), so every frame plays at full level.
 #include <gtest/gtest.h>
 
 #include "render.h"
@@ -9,6 +10,7 @@ static std::vector<float> Played(MwSample s, size_t frames, bool it = false) {
   s.panning = 0;
   s.rate = it ? 8363 : 0;
   MwModule m = OnePattern("C-4 01");
+  m.trackerName = "MilkyTracker";
   m.instruments[0].samples = {s};
   m.channelPanning = {0};  // IT: hard left
   Render r = RenderBytes(it ? WriteIt(m) : WriteXm(m), double(frames) / 8363 + 0.01, 0, 8363);
