@@ -68,7 +68,7 @@ void RowEffects(Player &p, Channel &c) {
     case FX_ENVELOPE_POS:
       c.volumeTick = param;
       // FT2 quirk: Lxx moves the panning envelope only when the volume envelope has sustain.
-      if (c.instrument && c.instrument->volume.sustain >= 0) c.panningTick = param;
+      if (c.playing && c.playing->volume.sustain >= 0) c.panningTick = param;
       break;
     case FX_PANNING_SLIDE: Recall(p, c.panSlide, param); break;
     case FX_MULTI_RETRIG: {

@@ -14,7 +14,7 @@ void ResetPlayer(Player &p, const Module &m, bool loop) {
   p.module = &m;
   p.loop = loop;
   p.speed = m.speed;
-  p.bpm = m.bpm;
+  p.bpm = p.tickBpm = m.bpm;
   p.globalVolume = m.globalVolume;
   size_t background = m.tracker == IT ? BACKGROUND_CHANNELS : 0;
   p.channels.assign(size_t(m.channels) + background, Channel{});
@@ -76,10 +76,9 @@ static bool NextRow(Player &p) {
     p.breakRow = 0;
     p.jump = false;
     p.jumpOrder = -1;
-    if (p.order >= int(m.orders.size())) {
-      if (!p.loop) return false;
-      p.order = m.restart;
-    }
+    // Past the last order the song goes on at its restart position, even
+    // when played once through: a break into rows not yet played plays them.
+    if (p.order >= int(m.orders.size())) p.order = m.restart;
     if (p.row >= CurrentPattern(p).rows) p.row = 0;
   }
   // A row seen before means the song has come round: the end of one pass.
@@ -106,6 +105,8 @@ bool PlayTick(Player &p) {
       c.panOffset = 0;
     }
   size_t channels = size_t(p.module->channels);
+  // ProTracker's timer takes a new tempo at its next tick.
+  int bpm = p.bpm;
   if (p.tick == 0 && !p.repeatingRow) {
     p.extraTicks = 0;
     StartRow(p);
@@ -123,6 +124,7 @@ bool PlayTick(Player &p) {
   if (!p.timingOnly)
     for (size_t i = 0; i < p.used; i++)
       if (i < channels || p.channels[i].sample) FinishTick(p, p.channels[i]);
+  p.tickBpm = Rules(*p.module).tempoNextTick ? bpm : p.bpm;
   if (++p.tick >= p.speed + p.extraTicks) {
     p.tick = 0;
     if (!NextRow(p)) p.ended = true;

@@ -3,15 +3,18 @@
 #include "player/effects.h"
 #include "player/trackers.h"
 
-// ProTracker stops slides at B-3 and C-1; the others only keep the period
-// valid. ST3 stops a note slid up to period 0, and skips a step down that
-// would pass its highest period.
+// ProTracker stops slides at C-1 and B-3 of the finetune's row (B-3 at 113
+// at most); the others only keep the period valid. ST3 stops a note slid up
+// to period 0, and skips a step down that would pass its highest period.
 void SlidePeriod(Player &p, Channel &c, int amount) {
-  const TrackerRules &r = Rules(*p.module);
+  const Module &m = *p.module;
+  const TrackerRules &r = Rules(m);
+  int low = r.threeOctaves ? NotePeriod(m, 71, c.finetune, c.rate) : r.periodMin;
+  int high = r.threeOctaves ? NotePeriod(m, 36, c.finetune, c.rate) : r.periodMax;
   int period = c.period + amount;
-  if (p.module->tracker == ST3 && period < 1) c.sample = nullptr;
-  if (p.module->tracker == ST3 && period > r.periodMax) period = c.period;
-  c.period = c.outPeriod = Clamp(period, r.periodMin, r.periodMax);
+  if (m.tracker == ST3 && period < 1) c.sample = nullptr;
+  if (m.tracker == ST3 && period > high) period = c.period;
+  c.period = c.outPeriod = Clamp(period, low, high);
 }
 
 void SlideVolume(Channel &c, int param) {

@@ -9,6 +9,7 @@
 #include "player/mixer.h"
 #include "player/opl.h"
 #include "player/sequencer.h"
+#include "player/trackers.h"
 
 struct Song {
   Module module;
@@ -21,6 +22,7 @@ struct Song {
   uint32_t rampFrames = 0;  // 0 = changes at once
   float gain = 0;           // the tracker's mixing level (level.h)
   size_t tickLeft = 0;      // frames left in the current tick
+  int globalVolume = -1;    // the player's global volume on the tick before
   double length = -1;       // seconds, -1 = not measured yet
   Opl opl;                  // S3M AdLib channels; played only when the module has them
 };
@@ -57,13 +59,15 @@ static void UpdateVoice(Song &s, size_t i) {
     // unrolled ping-pong loop, the frame it copies.
     const Sample &from = *v.sample;
     uint32_t frame = uint32_t(v.pos >> 32);
-    if (from.pingPongBack && frame >= from.pingPongBack) frame = 2 * from.pingPongBack - 2 - frame;
+    if (from.pingPongBack && frame >= from.pingPongBack) frame = 2 * from.pingPongBack - 1 - frame;
     v.sample = c.sample;
     v.pos = uint64_t(frame) << 32 | (v.pos & 0xFFFFFFFFu);
   }
   if (c.trigger) {
     FadeToGhost(s, i);
-    v.sample = c.sample;
+    // A one-shot started past its end plays nothing, and leaves nothing.
+    bool past = c.sample && !c.sample->looped && c.startFrame >= c.sample->end;
+    v.sample = past ? nullptr : c.sample;
     v.pos = uint64_t(c.startFrame) << 32;
     v.left = v.right = 0;
     v.ramp = 0;
@@ -81,7 +85,9 @@ static void UpdateVoice(Song &s, size_t i) {
   if (!s.rampFrames && c.trigger) v.left = left, v.right = right;
   // FT2 glides each volume change over the tick; a new note, a cut and
   // tremor change at once (or over the short ramp).
-  bool glide = s.module.tracker == FT2 && !c.trigger && !c.quickVolume;
+  // The global volume, too, changes at once.
+  bool glide = s.module.tracker == FT2 && !c.trigger && !c.quickVolume &&
+               s.player.globalVolume == s.globalVolume;
   SetVoiceGains(v, left, right, glide ? uint32_t(s.tickLeft) : s.rampFrames);
 }
 
@@ -97,6 +103,7 @@ static bool NextTick(Song &s) {
   // The trackers mix whole frames per tick and drop the rest.
   s.tickLeft = size_t(s.rate * TickSeconds(s.player));
   for (size_t i = 0; i < s.player.used; i++) UpdateVoice(s, i);
+  s.globalVolume = s.player.globalVolume;
   for (size_t i = 0; i < s.module.adlibChannel.size(); i++)
     if (s.module.adlibChannel[i])
       UpdateAdlib(s.opl, s.module, s.player.channels[i], s.module.adlibChannel[i] - 1);
@@ -165,7 +172,9 @@ Song *SongLoad(const uint8_t *data, size_t size, unsigned rate, unsigned flags) 
   }
   s->rate = rate;
   s->flags = flags;
-  s->rampFrames = flags & SONG_RAMPS ? rate / 500 : 0;  // 2 ms
+  // The tracker's own ramp, else the program's 2 ms when it asks for one.
+  unsigned quick = Rules(s->module).quickRampRate;
+  s->rampFrames = quick ? rate / quick : flags & SONG_RAMPS ? rate / 500 : 0;
   s->gain = MixGain(s->module);
   ResetPlayer(s->player, s->module, flags & SONG_LOOP);
   s->voices.assign(s->player.channels.size() * 2, Voice{});
@@ -182,6 +191,7 @@ void SongRestart(Song *s) {
   s->voices.assign(s->voices.size(), Voice{});
   if (!s->module.adlibChannel.empty()) OplReset(s->opl, s->rate);
   s->tickLeft = 0;
+  s->globalVolume = -1;
 }
 
 double SongLength(Song *s) {

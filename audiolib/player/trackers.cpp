@@ -49,9 +49,10 @@ static constexpr TrackerRules ProTracker(const char *name) {
   // channels share that room among up to eight.
   r.gain = 0.5f;
   r.channelLevel = LEVEL_SHARED;
-  // ProTracker stops slides at B-3 and C-1.
-  r.periodMin = 113 * 4;
-  r.periodMax = 856 * 4;
+  r.threeOctaves = true;
+  r.sampleSwap = true;
+  r.tempoNextTick = true;  // the Amiga's timer takes a new rate as it next runs out
+  r.wholeBeforeLoop = true;
   r.randomAsSquare = true;
   r.tremoloScale = 64;
   r.tremoloRamp = true;
@@ -59,10 +60,27 @@ static constexpr TrackerRules ProTracker(const char *name) {
   return r;
 }
 
-// The PC trackers play MODs without ProTracker's sample offset quirks.
+// Soundtracker plays a looped sample from its loop start (the loader cuts
+// what comes before).
+static constexpr TrackerRules Soundtracker() {
+  TrackerRules r = ProTracker("Soundtracker");
+  r.wholeBeforeLoop = false;
+  return r;
+}
+
+// The PC trackers play MODs without ProTracker's sample offset and swap,
+// with notes past its three octaves, slide down as far as a period goes
+// and up to period 14, time a tempo's own tick by it, and loop from the
+// start at once.
 static constexpr TrackerRules PcMod() {
   TrackerRules r = ProTracker("PC tracker (MOD)");
   r.ptOffset = false;
+  r.sampleSwap = false;
+  r.threeOctaves = false;
+  r.tempoNextTick = false;
+  r.wholeBeforeLoop = false;
+  r.periodMin = 14 * 4;
+  r.periodMax = 1 << 24;
   return r;
 }
 
@@ -121,13 +139,21 @@ static constexpr TrackerRules ModPlugIt() {
   return r;
 }
 
+// FT2 itself ramps every note's start and end and every set volume over
+// 5 ms; the trackers that only share its rules change them at once.
+static constexpr TrackerRules Ft2Itself() {
+  TrackerRules r = Ft2();
+  r.quickRampRate = 200;
+  return r;
+}
+
 static constexpr TrackerRules Renamed(TrackerRules r, const char *name) {
   r.name = name;
   return r;
 }
 
 const TrackerRules kTrackers[SAVED_COUNT] = {
-    Ft2(),
+    Ft2Itself(),
     ModPlugXm(),
     FineXm("OpenMPT"),
     Renamed(Ft2(), "OpenMPT"),
@@ -136,7 +162,7 @@ const TrackerRules kTrackers[SAVED_COUNT] = {
     LinearXm("rst's SoundTracker"),
     LinearXm("another tracker"),
     ProTracker("ProTracker"),
-    ProTracker("Soundtracker"),
+    Soundtracker(),
     PcMod(),
     St3("Scream Tracker 3"),
     ItMemoryS3m("Impulse Tracker", false),

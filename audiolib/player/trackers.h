@@ -25,6 +25,12 @@ struct TrackerRules {
   bool equalPower = false;   // the panning law: equal power, else linear
   ChannelLevel channelLevel = LEVEL_FIXED;   // how the gain follows the channel count
   int32_t periodMin = 1, periodMax = 32000;  // slides stop here (4x Amiga periods, or linear)
+  // MOD: ProTracker's three octaves: its table's notes alone, slides held
+  // between C-1 and B-3 of the finetune's row (periodMin and periodMax unused)
+  bool threeOctaves = false;
+  bool sampleSwap = false;     // MOD: an instrument alone swaps the sample at its end (ProTracker)
+  bool tempoNextTick = false;  // a tempo set times the ticks after this one, not this one
+  bool wholeBeforeLoop = false;  // MOD: a loop from the start plays after the whole sample
   int32_t heardMin = 1, heardMax = 1 << 30;  // a period past these plays as the limit
   bool st3Periods = false;                   // S3M: notes take ST3's whole-number periods
   uint32_t rateMax = 0xFFFFF;                // S3M: the highest C2SPD, in Hz
@@ -35,6 +41,9 @@ struct TrackerRules {
   bool fineVibratoAsWritten = false;  // Uxy keeps its depth as written (4x deep after Hxy)
   bool oneMemory = false;             // S3M: most effects share one parameter memory
   bool ptOffset = false;  // MOD: ProTracker's 9xx, kept for the next note and past the end
+  // Output frames per second that a new note's fade-in, the old note's
+  // fade-out and a set volume take (FT2: 1/200 s); 0 = at once.
+  uint16_t quickRampRate = 0;
 };
 
 enum SavedBy : uint8_t {
@@ -48,7 +57,8 @@ enum SavedBy : uint8_t {
   SAVED_OTHER_XM,          // XM: any other name
   SAVED_PROTRACKER,        // MOD: M.K. and its kin, 4 channels
   SAVED_SOUNDTRACKER,      // MOD: 15 instruments, no signature
-  SAVED_PC_MOD,            // MOD: the PC trackers' 1 to 32 channels (xCHN, xxCH, 4CHN, FLT...)
+  SAVED_PC_MOD,            // MOD: the PC trackers' 1 to 32 channels (xCHN, xxCH, 4CHN, FLT...),
+                           // and M.K. files with notes past ProTracker's three octaves
   SAVED_ST3,               // S3M: Scream Tracker 3, and whatever is not recognised
   SAVED_IT_S3M,            // S3M: Impulse Tracker
   SAVED_SCHISM_S3M,        // S3M: Schism Tracker

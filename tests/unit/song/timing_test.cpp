@@ -54,6 +54,10 @@ TEST(Timing, SongFlow) {
       {"FT2: the row's last EEx wins", {"--- .. .. EE1|--- .. .. EE3"}, {0}, 67},
       {"FT2: a later EE0 undoes the delay", {"--- .. .. EE3|--- .. .. EE0"}, {0}, 64},
       {"orders past the end of the list end the song", {"--- .. .. B05"}, {0}, 1},
+      {"a break past the last order goes on at the restart position, in rows not played",
+       {"--- .. .. D16"},
+       {0},
+       1 + 48},
       {"FT2: F00 changes neither speed nor tempo", {"--- .. .. F00"}, {0}, 64},
       {"a tick lasts whole frames: 760 at 145 BPM, not 760.34",
        {"--- .. .. F03|--- .. .. F91"},
@@ -66,7 +70,8 @@ TEST(Timing, SongFlow) {
 
 TEST(Timing, ProTrackerSpeedAndStop) {
   const FlowCase cases[] = {
-      {"F62 is a tempo of 98 BPM", {"--- .. .. F62"}, {0}, 64 * 125 / 98.0},
+      // ProTracker's timer takes it from the next tick.
+      {"F62 is a tempo of 98 BPM", {"--- .. .. F62"}, {0}, (0.02 + 383 * 2.5 / 98) / 0.12},
       {"F00 stops the song", {"\n\n\n--- .. .. F00"}, {0}, 4},
       {"D00 breaks", {"--- .. .. D00", ""}, {0, 1}, 65},
   };
