@@ -68,6 +68,9 @@ void ApplyCell(Player &p, Channel &c) {
   if (cell.note == NOTE_OFF) {
     KeyOff(m, c);
   } else if (cell.note == NOTE_CUT) {
+    // ST3's ^^^ silences a sampled channel, so a note without an instrument
+    // after it stays silent; an AdLib note rings on in its release.
+    if (m.tracker == ST3 && !(c.sample && c.sample->isAdlib)) c.volume = c.outVolume = 0;
     c.sample = nullptr;
     if (m.tracker == IT) c.key = 0;  // IT: nor does a number alone bring it back
   } else if (cell.note == NOTE_FADE) {

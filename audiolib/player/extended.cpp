@@ -99,9 +99,10 @@ void ExtendedTick(Player &p, Channel &c, int x, int y) {
       break;
     case 12:
       if (p.tick != y) break;
-      c.volume = c.outVolume = 0, c.quickVolume = true;
-      // IT's SCx ends the note as ^^^ does; ST3's keys an AdLib note off too.
-      if (p.module->tracker == IT || (c.sample && c.sample->isAdlib)) c.sample = nullptr;
+      // ST3's SCx ends the note and keeps its volume for the next note
+      // without an instrument; IT's ends it as ^^^ does.
+      if (p.module->tracker != ST3) c.volume = c.outVolume = 0, c.quickVolume = true;
+      if (p.module->tracker != FT2 && p.module->tracker != PROTRACKER) c.sample = nullptr;
       break;
     case 13:
       if (p.tick == c.delayTick) {

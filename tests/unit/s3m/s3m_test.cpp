@@ -191,6 +191,11 @@ TEST(S3m, VolumeEffects) {
       {"SC2: sounds before tick 2", "C-6 01 .. SC2", 1, 1, nullptr},
       {"SC2: cut from tick 2", "C-6 01 .. SC2", 3, 0, nullptr},
       {"SD2: silent until tick 2", "C-6 01 .. SD2", 1, 0, nullptr},
+      // ST3's SCx ends the note but keeps its volume; ^^^ silences the channel.
+      {"a volume alone after SC1 brings nothing back", "C-6 01 30 SC1\n--- .. 40", 7, 0, nullptr},
+      {"a note alone after SC1 plays at the volume kept", "C-6 01 30 SC1\n\n\nC-6", 19, 0.5,
+       nullptr},
+      {"a note alone after ^^^ stays silent", "C-6 01 30\n^^^\n\nC-6", 19, 0, nullptr},
       {"SD2: then plays", "C-6 01 .. SD2", 3, 1, nullptr},
       {"SD0: the cell never plays", "C-6 01 .. SD0", 5, 0, nullptr},
       {"S00 recalls SD2: silent on tick 1", "C-6 01 .. SD2\n^^^\nC-6 01 .. S00", 13, 0, nullptr},
