@@ -63,6 +63,7 @@ void ApplyCell(Player &p, Channel &c) {
   if (m.tracker == IT && next != c.instrument) c.volumeTick = c.panningTick = c.pitchTick = 0;
   bool sameInstrument = next == c.instrument;
   c.instrument = next;
+  if (m.tracker == ST3 && cell.instrument) c.st3Finetune = -1;  // back to the sample's C2SPD
   if (m.tracker != FT2) c.playing = next;
   if (Rules(m).ptOffset && cell.instrument) c.ptStart = 0, c.ptPast = false;
   if (cell.note == NOTE_OFF) {

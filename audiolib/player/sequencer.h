@@ -64,6 +64,7 @@ struct Channel {
   uint8_t volumeColumnSlide = 0;        // IT volume column slides' own memory
   uint8_t highOffset = 0;               // IT SAy: offset bits 16..19
   uint32_t lastStart = 0;               // S3M: the frame the last note started at
+  int8_t st3Finetune = -1;              // S3M: the S2x the notes take, 0..15; -1 = the C2SPD
   bool sampleEnded = false;             // the voice has played the sample out (the song tells)
   int arpeggioLeft = 0;                 // S3M: the period the last arpeggio tick played, 0 = none
   uint8_t cutoff = 127, resonance = 0;  // IT filter 0..127, from the instrument or Zxx
@@ -154,6 +155,8 @@ void Trigger(Player &p, Channel &c, int note);
 void ResetInstrument(Player &p, Channel &c, int number);
 void ResetVolume(const Module &m, Channel &c, const Sample &s);
 void ResetEnvelopes(Channel &c);
+// ST3's S2x: finetune x (0..15) for the channel's notes from now on.
+void St3Finetune(const Module &m, Channel &c, int x);
 
 // IT's new note actions and background channels (background.cpp).
 enum { BACKGROUND_CHANNELS = 64 };

@@ -125,6 +125,11 @@ TEST(S3m, PitchEffects) {
        PeriodShift(214 + 91 - 428)},
       {"ST3's ramp falls", "C-6 01 .. S31\n--- .. .. H2F", 11, PeriodShift(-30)},
       {"U fine vibrato a quarter as deep", "C-6 01 .. S32\n--- .. .. U88", 7, PeriodShift(15)},
+      // S26: 8232 Hz, C-6's period 434.
+      {"S26 retunes the playing note", "C-6 01\n--- .. .. S26", 7, PeriodShift(434 - 428)},
+      {"a note alone after it keeps that tuning", "C-6 01\n--- .. .. S26\nC-6", 13,
+       PeriodShift(434 - 428)},
+      {"an instrument number brings back the C2SPD", "C-6 01\n--- .. .. S26\nC-6 01", 13, 0},
       {"S2x finetune: S20 tunes C-4 to 7895 Hz", "C-6 01 .. S20", 1, 12 * std::log2(7895.0 / 8363)},
       {"U00 after H88: H's depth in U's units", "C-6 01 .. S32\n--- .. .. H88\n--- .. .. U00", 13,
        PeriodShift(-15)},
