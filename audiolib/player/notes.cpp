@@ -153,8 +153,8 @@ void ResetInstrument(Player &p, Channel &c, int number) {
     // EFx starts inverting again from the loop start.
     if (s) c.funkFrame = s->loopStart;
   }
-  if (!s && m.tracker == FT2 && c.instrument) {
-    // FT2, nothing played yet: the volume of the number's own sample.
+  if (!s && (m.tracker == FT2 || m.tracker == ST3) && c.instrument) {
+    // FT2 and ST3, nothing played yet: the volume of the number's own sample.
     uint16_t k = c.instrument->sampleOf[c.key ? c.key - 1 : 0];
     s = k < m.samples.size() ? &m.samples[k] : nullptr;
   }

@@ -200,6 +200,8 @@ TEST(S3m, VolumeEffects) {
       {"a volume alone after SC1 brings nothing back", "C-6 01 30 SC1\n--- .. 40", 7, 0, nullptr},
       {"a note alone after SC1 plays at the volume kept", "C-6 01 30 SC1\n\n\nC-6", 19, 0.5,
        nullptr},
+      {"an instrument alone on a silent channel gives the next note its volume", "--- 01\nC-6", 7,
+       1, nullptr},
       {"a note alone after ^^^ stays silent", "C-6 01 30\n^^^\n\nC-6", 19, 0, nullptr},
       {"SD2: then plays", "C-6 01 .. SD2", 3, 1, nullptr},
       {"SD0: the cell never plays", "C-6 01 .. SD0", 5, 0, nullptr},
