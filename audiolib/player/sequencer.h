@@ -128,8 +128,11 @@ struct Player {
 void ResetPlayer(Player &p, const Module &m, bool loop);
 // Plays one tick; false when the song had already ended.
 bool PlayTick(Player &p);
-// Seconds the tick just played lasts.
-inline double TickSeconds(const Player &p) { return 2.5 / p.tickBpm; }
+// The whole frames the tick just played (2.5 s / BPM) lasts at `rate`, counted exactly:
+// in floating point 450 at 245 BPM falls short of a whole number.
+inline size_t TickFrames(const Player &p, unsigned rate) {
+  return size_t(rate) * 5 / (2 * size_t(p.tickBpm));
+}
 
 // Effects (effects.cpp).
 void ApplyCell(Player &p, Channel &c);
