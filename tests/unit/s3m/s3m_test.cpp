@@ -209,6 +209,11 @@ TEST(S3m, VolumeEffects) {
       {"S00 recalls SD2: plays from tick 2", "C-6 01 .. SD2\n^^^\nC-6 01 .. S00", 15, 1, nullptr},
       {"^^ cuts the note", "C-6 01\n^^^", 7, 0, nullptr},
       {"V20 halves the global volume", "C-6 01 .. V20", 1, 0.5, nullptr},
+      // IT's effects an S3M plays too.
+      {"M20 halves the channel volume", "C-6 01 .. M20", 1, 0.5, nullptr},
+      {"W04 slides the global volume down 4 a tick", "C-6 01 .. W04", 3, 52 / 64.0, nullptr},
+      {"P0F slides the panning right by 60 a tick: 231 on tick 3", "C-6 01 .. P0F", 3, 25 / 205.0,
+       nullptr},
       {"X80 pans hard right", "C-6 01 .. X80", 1, 0, nullptr},
       {"S8F pans hard right", "C-6 01 .. S8F", 1, 0, nullptr},
   };
