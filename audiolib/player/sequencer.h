@@ -25,9 +25,10 @@ struct Channel {
   int channelVolume = 64;  // IT channel volume 0..64
   bool muted = false;      // a channel the file disables
   bool keyOn = false;
-  bool fading = false;  // IT: the fade-out runs (key off, note fade, envelope end)
-  int fade = 32768;     // fade-out volume 0..32768
-  float noteScale = 1;  // IT sample and instrument global volumes, 0..1
+  bool panningKept = false;  // FT2: the panning envelope stays at the sustain it held at key off
+  bool fading = false;       // IT: the fade-out runs (key off, note fade, envelope end)
+  int fade = 32768;          // fade-out volume 0..32768
+  float noteScale = 1;       // IT sample and instrument global volumes, 0..1
   int volumeTick = 0, panningTick = 0, pitchTick = 0;  // envelope positions in ticks
   uint8_t envelopesOff = 0;   // IT S77/S79/S7B: 1 volume, 2 panning, 4 pitch
   uint8_t newNoteAction = 0;  // IT: what the note does when the next one starts
