@@ -68,6 +68,7 @@ void ApplyCell(Player &p, Channel &c) {
     KeyOff(m, c);
   } else if (cell.note == NOTE_CUT) {
     c.sample = nullptr;
+    if (m.tracker == IT) c.key = 0;  // IT: nor does a number alone bring it back
   } else if (cell.note == NOTE_FADE) {
     c.fading = true;
   } else if (cell.note && porta && c.sample && c.instrument) {
@@ -88,13 +89,22 @@ void ApplyCell(Player &p, Channel &c) {
   // FT2: a delayed note restarts the envelopes, instrument number or not.
   if (m.tracker == FT2 && c.delayTick >= 0 && c.trigger) ResetEnvelopes(c);
   // FT2: a number alone, even of an empty or missing instrument, resets
-  // the note playing.
-  if (cell.instrument && (c.playing || c.instrument)) {
-    if (m.tracker == IT && !c.trigger) ItInstrumentAlone(m, c, porta);
-    else if (cell.note < NOTE_FADE) ResetInstrument(p, c, cell.instrument);
+  // the note playing. IT: a number alone while nothing plays waits for the
+  // next note, which then starts as if the number stood beside it.
+  int number = cell.instrument;
+  if (m.tracker == IT && c.trigger && !number) number = c.waitingInstrument;
+  if (m.tracker == IT && (c.trigger || cell.note)) c.waitingInstrument = 0;
+  if (number && (c.playing || c.instrument)) {
+    if (m.tracker == IT && !c.trigger) {
+      ItInstrumentAlone(m, c, porta);
+      if (!c.sample) c.waitingInstrument = number;
+    } else if (cell.note < NOTE_FADE) {
+      ResetInstrument(p, c, number);
+    }
     // FT2: beside a key off it brings back the volume and panning, but
     // restarts neither the note nor its envelopes.
-    else if (cell.note == NOTE_OFF && m.tracker == FT2 && c.sample) ResetVolume(m, c, *c.sample);
+    else if (cell.note == NOTE_OFF && m.tracker == FT2 && c.sample)
+      ResetVolume(m, c, *c.sample);
   }
   VolumeColumn(p, c, cell, true);
   RowEffects(p, c);

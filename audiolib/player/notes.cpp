@@ -115,8 +115,9 @@ void Trigger(Player &p, Channel &c, int note) {
     c.newNoteAction = ins.newNoteAction;
     StartFilter(c, ins);
     c.noteScale = float(s.globalVolume * ins.globalVolume) * (1.0f / (64 * 128));
-    if (ins.defaultPanning >= 0) c.panning = ins.defaultPanning;
-    if (s.hasPanning) c.panning = s.panning;
+    // A default panning, the instrument's or the sample's, ends surround too.
+    if (ins.defaultPanning >= 0) c.panning = ins.defaultPanning, c.surround = false;
+    if (s.hasPanning) c.panning = s.panning, c.surround = false;
     // IT pitch-pan separation: keys above the centre pan right, below it left.
     c.notePanOffset = (note - 1 - ins.pitchPanCentre) * ins.pitchPanSeparation / 2;
     // IT's random variations of each note's volume and panning; the volume

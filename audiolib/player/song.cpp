@@ -65,7 +65,9 @@ static void UpdateVoice(Song &s, size_t i) {
   }
   if (c.trigger) {
     FadeToGhost(s, i);
-    v.sample = c.sample;
+    // A one-shot started past its end plays nothing, and leaves nothing.
+    bool past = c.sample && !c.sample->looped && c.startFrame >= c.sample->end;
+    v.sample = past ? nullptr : c.sample;
     v.pos = uint64_t(c.startFrame) << 32;
     v.left = v.right = 0;
     v.ramp = 0;
