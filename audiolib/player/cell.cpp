@@ -75,6 +75,7 @@ void ApplyCell(Player &p, Channel &c) {
       uint16_t k = c.instrument->sampleOf[cell.note - 1];
       if (m.tracker == PROTRACKER && cell.instrument && k < m.samples.size())
         c.finetune = m.samples[k].finetune;
+      c.wake = m.tracker == PROTRACKER;
       // Tone portamento aims at the note with the playing sample's tuning.
       int note = c.instrument->noteOf[cell.note - 1] + c.sample->relativeNote;
       c.targetPeriod = NotePeriod(m, note, c.finetune, c.rate);
