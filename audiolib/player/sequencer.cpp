@@ -99,8 +99,8 @@ bool PlayTick(Player &p) {
       c.swap = nullptr;
       c.wake = false;
       c.movedTo = -1;
-      // FT2 holds a glissando's semitone on the ticks it does not slide.
-      bool held = c.glissando && p.module->tracker == FT2;
+      // FT2 and ST3 hold a glissando's semitone on the ticks it does not slide.
+      bool held = c.glissando && (p.module->tracker == FT2 || Rules(*p.module).st3Periods);
       c.outPeriod = held ? GlissandoPeriod(*p.module, c.period, c.finetune, c.rate) : c.period;
       c.outVolume = c.volume;
       c.panOffset = 0;

@@ -9,10 +9,15 @@
 enum { MEM_D, MEM_E, MEM_G, MEM_I, MEM_J, MEM_N, MEM_P, MEM_Q, MEM_S, MEM_T, MEM_W, MEM_COUNT };
 
 struct Channel {
-  const Instrument *instrument = nullptr;
+  const Instrument *instrument = nullptr;  // the number last written: the next note's
+  // The sounding note's instrument: its envelopes, fade-out and auto-vibrato.
+  // FT2 changes it only with a new note; the others with the number.
+  const Instrument *playing = nullptr;
   const Sample *sample = nullptr;
-  int note = 0;            // playing semitone, relative note included, -12..118 (C-0 = 0)
-  int key = 0;             // the pattern's note that started it, 1..120
+  int note = 0;  // playing semitone, relative note included, -12..118 (C-0 = 0)
+  int key = 0;   // the pattern's note that started it, 1..120
+  int waitingInstrument =
+      0;                   // IT: a number that came alone while nothing played, 1-based; 0 = none
   int finetune = 0;        // 1/128 semitone
   uint32_t rate = 8363;    // Hz of C-4 for this note
   int period = 0;          // linear: 64 per semitone; Amiga: 4x ProTracker periods

@@ -92,14 +92,31 @@ static constexpr TrackerRules St3(const char *name) {
   r.byMixVolume = true;
   r.fineVibratoAsWritten = true;
   r.oneMemory = true;
+  // ST3 keeps periods and C2SPD in 16 bits: a slide down stops short of
+  // 32768, and the mixer plays periods from 64 up.
+  r.periodMax = 32767;
+  r.heardMin = 64, r.heardMax = 32767;
+  r.st3Periods = true;
+  r.rateMax = 65535;
+  return r;
+}
+
+// Schism Tracker, OpenMPT and ModPlug Tracker play an S3M with ST3's
+// periods, but C2SPD as the file has it; Schism Tracker plays every
+// period, OpenMPT none above ST3's highest pitch.
+static constexpr TrackerRules WideS3m(const char *name, int32_t heardMin) {
+  TrackerRules r = St3(name);
+  r.heardMin = heardMin, r.heardMax = 1 << 30;
+  r.rateMax = 0xFFFFF;
   return r;
 }
 
 // Impulse Tracker and Schism Tracker save S3Ms that play with a parameter
-// memory per effect, as in IT.
-static constexpr TrackerRules ItMemoryS3m(const char *name) {
-  TrackerRules r = St3(name);
+// memory per effect, as in IT; Impulse Tracker's notes keep IT's pitches.
+static constexpr TrackerRules ItMemoryS3m(const char *name, bool st3Periods) {
+  TrackerRules r = WideS3m(name, 1);
   r.oneMemory = false;
+  r.st3Periods = st3Periods;
   return r;
 }
 
@@ -148,10 +165,10 @@ const TrackerRules kTrackers[SAVED_COUNT] = {
     Soundtracker(),
     PcMod(),
     St3("Scream Tracker 3"),
-    ItMemoryS3m("Impulse Tracker"),
-    ItMemoryS3m("Schism Tracker"),
-    St3("ModPlug Tracker"),
-    St3("OpenMPT"),
+    ItMemoryS3m("Impulse Tracker", false),
+    ItMemoryS3m("Schism Tracker", true),
+    WideS3m("ModPlug Tracker", 64),
+    WideS3m("OpenMPT", 64),
     It("Impulse Tracker"),
     It("Schism Tracker"),
     It("OpenMPT"),

@@ -39,6 +39,7 @@ struct LevelCase {
   // name, the S3M and IT version words; none = the format's own tracker.
   const char *trackerName = "";
   int createdWith = 0, compatibleWith = 0;
+  bool gus = false;  // S3M: ST3's Gravis memory addresses in the sample headers
 };
 
 void PrintTo(const LevelCase &c, std::ostream *os) { *os << c.name; }
@@ -76,10 +77,12 @@ struct SaverCase {
   const char *trackerName;
   int createdWith, compatibleWith;
   int masterVolume = 48;
+  bool mono = false, gus = false;
 
   operator LevelCase() const {
-    LevelCase c{name, format, channels, volume, false, masterVolume};
+    LevelCase c{name, format, channels, volume, false, masterVolume, mono};
     c.trackerName = trackerName, c.createdWith = createdWith, c.compatibleWith = compatibleWith;
+    c.gus = gus;
     return c;
   }
 };
@@ -98,6 +101,9 @@ const SaverCase kSavers[] = {
     {"S3mImpulseTracker", "s3m", 8, 32, "", 0x3214, 0},
     {"S3mSchismTracker", "s3m", 8, 32, "", 0x4050, 0},
     {"S3mOpenMptMasterVolume80", "s3m", 8, 20, "", 0x5129, 0, 80},
+    // ST3 on a Gravis card: no master volume, and mono as loud as stereo.
+    {"S3mGravisMasterVolume96", "s3m", 8, 20, "", 0x1320, 0, 96, false, true},
+    {"S3mGravisMonoMasterVolume20", "s3m", 8, 32, "", 0x1320, 0, 20, true, true},
     {"ItSchismTracker", "it", 16, 28, "", 0x1050, 0x0214},
     {"ItOpenMpt", "it", 16, 28, "", 0x5129, 0x0214},
     {"ItModPlug4Channels", "it", 4, 64, "", 0x0217, 0x0200},
@@ -121,6 +127,7 @@ std::vector<uint8_t> Fixture(const LevelCase &c) {
   m.masterVolume = c.masterVolume;
   m.mono = c.mono;
   m.globalVolume = c.globalVolume;
+  m.gusAddresses = c.gus;
   if (*c.trackerName) m.trackerName = c.trackerName;
   if (c.createdWith && format == "s3m") m.s3mVersion = c.createdWith;
   if (c.createdWith && format == "it")
