@@ -87,7 +87,8 @@ struct Channel {
   bool quickVolume =
       false;  // FT2: the volume was set (volume, instrument, cut, tremor), not slid: no glide
   const Sample *swap =
-      nullptr;  // ProTracker: an instrument number's sample, heard from the playing one's end
+      nullptr;        // ProTracker: an instrument number's sample, heard from the playing one's end
+  bool wake = false;  // MOD: a tone portamento's note restarts a sample that has played out
   uint32_t startFrame = 0;
   float gain = 0;          // final volume 0..1
   int finalPanning = 128;  // 0..255 after the envelope
