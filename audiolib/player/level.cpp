@@ -22,7 +22,8 @@ float MixGain(const Module &m) {
     gain = gain * 96 / kModPlugPreAmp[m.channels / 2 < 15 ? m.channels / 2 : 15];
   // ST3 on a SoundBlaster plays a stereo mix 11/8 as loud as a mono one; on
   // a Gravis card both are as loud.
-  if (r.byMixVolume) gain *= float(m.mixVolume) / 128 * (m.stereo || m.gravis ? 1.0f : 8.0f / 11);
+  if (r.byMixVolume)
+    gain *= float(m.mixVolume) / 128 * (m.stereo || m.card == CARD_GRAVIS ? 1.0f : 8.0f / 11);
   return gain;
 }
 

@@ -101,6 +101,7 @@ static bool NextTick(Song &s) {
   size_t first = s.module.tracker == IT ? 0 : size_t(s.module.channels);
   for (size_t i = first; i < s.player.used; i++)
     if (!s.voices[i].sample) s.player.channels[i].sample = nullptr;
+  for (size_t i = 0; i < s.player.used; i++) s.player.channels[i].sampleEnded = !s.voices[i].sample;
   if (!PlayTick(s.player)) return false;
   // The trackers mix whole frames per tick and drop the rest.
   s.tickLeft = size_t(s.rate * TickSeconds(s.player));
