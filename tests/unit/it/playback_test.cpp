@@ -585,11 +585,13 @@ TEST(It, NotesBelowC1) {
 }
 
 // A stereo sample plays its left channel on the left and its right one on
-// the right, stored plain or compressed: here a square and silence.
+// the right, stored plain or compressed, and through a filter (resonance
+// alone filters): here a square and silence.
 TEST(It, StereoSamplesPlayInStereo) {
   for (int compression : {0, 214, 215})
     for (bool sixteen : {false, true}) {
       MwModule m = ItPattern("C-5 01");
+      m.instruments[0].filterResonance = compression == 214 ? 100 : -1;
       MwSample &s = m.instruments[0].samples[0];
       s.data = SquareWave(32, 4000);
       s.right.assign(4000, 0);
