@@ -17,12 +17,22 @@ enum ChannelLevel : uint8_t {
   LEVEL_PRE_AMP,  // ModPlug: falls in steps, every two channels past five
 };
 
+// How a channel's panning splits its level between the sides.
+enum PanningLaw : uint8_t {
+  PAN_LINEAR,
+  PAN_EQUAL_POWER,
+  // Linear, then the sides' difference doubled about their middle: a
+  // quarter and three quarters come out hard left and right, and a side
+  // panned harder reaches past it with the other side in opposite phase.
+  PAN_DOUBLE_SEPARATION,
+};
+
 struct TrackerRules {
   const char *name = "";     // as modrender prints it
   Tracker family = FT2;      // whose rules it follows where they differ in structure
   float gain = 0;            // a full-scale sample at full volume, on the side it is panned to
   bool byMixVolume = false;  // the gain scales with the file's mixing volume, in 128ths
-  bool equalPower = false;   // the panning law: equal power, else linear
+  PanningLaw panning = PAN_LINEAR;
   ChannelLevel channelLevel = LEVEL_FIXED;   // how the gain follows the channel count
   int32_t periodMin = 1, periodMax = 32000;  // slides stop here (4x Amiga periods, or linear)
   bool finetuneSixteenths = false;  // XM: finetunes in 16ths of a semitone, as FT2 keeps them
