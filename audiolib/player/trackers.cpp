@@ -95,6 +95,7 @@ static constexpr TrackerRules It(const char *name) {
   r.gain = 1;  // IT's mixing volume in 128ths
   r.byMixVolume = true;
   r.periodMax = 1 << 24;  // IT's notes below C-1 included
+  r.carryFromFading = true;
   return r;
 }
 
@@ -104,6 +105,9 @@ static constexpr TrackerRules ModPlugIt() {
   TrackerRules r = It("ModPlug Tracker");
   r.gain = 2.0f / 3;
   r.channelLevel = LEVEL_PRE_AMP;
+  // A new note after one fading out (at its envelope's end, say) starts
+  // the envelopes afresh.
+  r.carryFromFading = false;
   return r;
 }
 

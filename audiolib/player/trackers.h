@@ -41,7 +41,8 @@ struct TrackerRules {
   bool tremoloRamp = false;         // the ramp-down tremolo takes half its ramp from the vibrato's
   bool fineVibratoAsWritten = false;  // Uxy keeps its depth as written (4x deep after Hxy)
   bool oneMemory = false;             // S3M: most effects share one parameter memory
-  bool ptOffset = false;  // MOD: ProTracker's 9xx, kept for the next note and past the end
+  bool ptOffset = false;         // MOD: ProTracker's 9xx, kept for the next note and past the end
+  bool carryFromFading = false;  // IT: a note fading out still hands on its envelopes
 };
 
 enum SavedBy : uint8_t {
