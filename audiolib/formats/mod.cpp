@@ -32,6 +32,13 @@ static uint8_t NoteOfPeriod(unsigned period) {
   return uint8_t(note < 1 ? 1 : note > 96 ? 96 : note);
 }
 
+static bool NotePastThreeOctaves(const Module &m) {
+  for (const Pattern &p : m.patterns)
+    for (const Cell &c : p.cells)
+      if (c.note && (c.note < 37 || c.note > 72)) return true;
+  return false;
+}
+
 static Cell CellOf(const uint8_t *p) {
   Cell c{};
   c.note = NoteOfPeriod(unsigned(p[0] & 15) << 8 | p[1]);
@@ -146,6 +153,9 @@ bool LoadMod(const uint8_t *data, size_t size, Module &m) {
   if (flt8)
     for (uint8_t &o : m.orders) o = uint8_t(o / 2);
   if (PansOnS3mScale(m)) DoubleS3mPanning(m);
+  // ProTracker writes notes from C-1 to B-3 alone: a note past them says a
+  // PC tracker saved the file under its signature, and it plays as theirs.
+  if (m.saver == SAVED_PROTRACKER && NotePastThreeOctaves(m)) SetSaver(m, SAVED_PC_MOD);
 
   size_t at = patternData + cellBytes;
   for (int i = 0; i < samples; i++) {

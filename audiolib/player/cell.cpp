@@ -47,6 +47,9 @@ void ApplyCell(Player &p, Channel &c) {
   if (cell.instrument)
     next = cell.instrument <= m.instruments.size() ? &m.instruments[cell.instrument - 1] : nullptr;
   bool oldKeyOff = m.oldEffects && cell.note == NOTE_OFF;
+  // FT2 changes instrument only with a note: a number alone, even of an
+  // empty or missing instrument, resets the playing one.
+  if (m.tracker == FT2 && !cell.note && c.delayTick < 0) next = c.instrument;
   if (m.tracker == IT && porta && !m.linkedPorta && !next)
     next = c.instrument;  // compatible Gxx: a missing one is ignored
   // IT keeps the playing instrument beside ===, ^^^ or ~~~ (old effects: not beside ===).

@@ -18,14 +18,15 @@ static int EnvelopeValue(const Envelope &e, int tick, int scale) {
 
 // One tick on: held at the sustain point (FT2) or round the sustain loop
 // (IT) while the key is down, back to the loop start at the loop end, and
-// stopped at the last point. FT2 leaves a loop on reaching its end point,
-// IT after playing it.
+// stopped at the last point. FT2 leaves a loop on arriving at its end
+// point, so one that ends on the first point, or behind a position set past
+// it, never loops; IT leaves a loop after playing its end.
 static void AdvanceEnvelope(const Envelope &e, int &tick, bool keyOn, bool it) {
   if (keyOn && e.sustain >= 0 && !it && tick == e.tick[e.sustain]) return;
   tick++;
   if (keyOn && e.sustain >= 0 && it) {
     if (tick > e.tick[e.sustainEnd]) tick = e.tick[e.sustain];
-  } else if (e.loopStart >= 0 && tick >= e.tick[e.loopEnd] + it) {
+  } else if (e.loopStart >= 0 && (it ? tick > e.tick[e.loopEnd] : tick == e.tick[e.loopEnd])) {
     tick = e.tick[e.loopStart];  // also after key off
   }
   if (tick > e.tick[e.count - 1]) tick = e.tick[e.count - 1];
@@ -61,11 +62,13 @@ void FinishTick(Player &p, Channel &c) {
   const Module &m = *p.module;
   bool it = m.tracker == IT;
   const Instrument *ins = c.instrument;
-  int envVolume = 64, envPanning = 32, envPitch = 32, vibrato = 0;
+  // IT interpolates its envelopes between points in 256ths of a step; FT2 in whole steps.
+  const int scale = it ? 256 : 1;
+  int envVolume = 64 * scale, envPanning = 32 * scale, envPitch = 32 * scale, vibrato = 0;
   c.filterEnvelope = 64 * 256;
   if (ins && m.tracker != PROTRACKER) {
     const Envelope &e = ins->volume;
-    if (RunEnvelope(e, c.volumeTick, c, 1, it, envVolume)) {
+    if (RunEnvelope(e, c.volumeTick, c, 1, it, envVolume, scale)) {
       // FT2 fades after key off only with the volume envelope on. IT fades
       // once the envelope has run out, and ends the note there at 0.
       bool ended =
@@ -73,10 +76,10 @@ void FinishTick(Player &p, Channel &c) {
       if (it ? ended : !c.keyOn) c.fading = true;
       if (it && ended && envVolume == 0) c.sample = nullptr;
     }
-    RunEnvelope(ins->panning, c.panningTick, c, 2, it, envPanning);
+    RunEnvelope(ins->panning, c.panningTick, c, 2, it, envPanning, scale);
     // IT's filter envelope scales the cutoff instead of moving the pitch.
     if (ins->filterEnvelope) RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, c.filterEnvelope, 256);
-    else RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, envPitch);
+    else RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, envPitch, scale);
     if (c.fading) c.fade = c.fade > ins->fadeout ? c.fade - ins->fadeout : 0;
     // An IT note that has faded away has ended; a background one frees its channel.
     if (it && c.fade == 0) c.sample = nullptr;
@@ -88,13 +91,13 @@ void FinishTick(Player &p, Channel &c) {
   if (m.tracker == FT2 && c.volume != c.tremorVolume) c.tremorMuted = false;
   int volume = c.muted ? 0 : HeardVolume(m, c);
   c.gain = float(volume * envVolume) * float(c.fade) * float(p.globalVolume * c.channelVolume) *
-           c.noteScale * (1.0f / (64.0f * 64.0f * 32768.0f * 64.0f)) / float(m.globalMax);
+           c.noteScale * (1.0f / (64.0f * 64.0f * 32768.0f * 64.0f)) / float(m.globalMax * scale);
   int panning = c.panning + c.notePanOffset + c.panOffset;
   panning = panning < 0 ? 0 : panning > 255 ? 255 : panning;
   int room = 128 - (panning < 128 ? 128 - panning : panning - 128);
-  c.finalPanning = panning + (envPanning - 32) * room / 32;
+  c.finalPanning = panning + (envPanning - 32 * scale) * room / (32 * scale);
   if (c.finalPanning > 255) c.finalPanning = 255;
   c.frequency = c.sample ? PeriodFrequency(m, c.outPeriod + vibrato, c.rate) : 0;
   // The pitch envelope counts half semitones from its centre.
-  if (envPitch != 32) c.frequency *= std::exp2((envPitch - 32) / 24.0);
+  if (envPitch != 32 * scale) c.frequency *= std::exp2((envPitch - 32 * scale) / (24.0 * scale));
 }

@@ -5,6 +5,7 @@
 #include "player/mixer.h"
 
 #include <cfloat>
+#include <cmath>
 
 void SetVoiceGains(Voice &v, float left, float right, uint32_t frames) {
   v.targetLeft = left;
@@ -224,6 +225,36 @@ static void AddTwo(const Ready &a, const Ready &b, Planes out) {
   AddVoice(w, b.left + done, b.right + done, out.At(done), b.length - done);
 }
 
+// The fall of what a voice leaves at the end of its sample, a frame at a time.
+static const float kTailFall = 255.0f / 256;
+
+// Starts the fall of a voice whose sample ran out after `at` frames of the
+// block, from its last frame at its gains.
+static void LeaveTail(const Voice &v, const Sample &s, size_t at, size_t frames,
+                      MixScratch &scratch, Planes mix) {
+  float l = s.end ? s.data[s.end - 1] * v.left : 0,
+        r = s.end ? s.data[s.right + s.end - 1] * v.right : 0;
+  if (l == 0 && r == 0) return;
+  for (size_t i = at; i < frames; i++) {
+    l *= kTailFall, r *= kTailFall;
+    mix.left[i] += l, mix.right[i] += r;
+  }
+  scratch.tailLeft += l, scratch.tailRight += r;
+}
+
+// Adds the falls left by earlier blocks' voices.
+static void AddTails(MixScratch &scratch, Planes mix, size_t frames) {
+  float l = scratch.tailLeft, r = scratch.tailRight;
+  if (l == 0 && r == 0) return;
+  for (size_t i = 0; i < frames; i++) {
+    l *= kTailFall, r *= kTailFall;
+    mix.left[i] += l, mix.right[i] += r;
+  }
+  // Below 16-bit's last step it is gone.
+  scratch.tailLeft = std::fabs(l) < 1e-6f ? 0 : l;
+  scratch.tailRight = std::fabs(r) < 1e-6f ? 0 : r;
+}
+
 void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool linear,
                MixScratch &scratch) {
   // The filtered voices are rendered and filtered first, eight at a time
@@ -255,6 +286,7 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
   float buffers[2][2][MONO_FRAMES], left[MIX_BLOCK], right[MIX_BLOCK];
   for (size_t i = 0; i < frames; i++) left[i] = right[i] = 0;
   Planes mix = {left, right};
+  AddTails(scratch, mix, frames);
   Ready ready[2];
   int pending = 0;
   slot = 0;
@@ -269,12 +301,16 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
       // the sums keep their order.
       if (pending) AddVoice(*ready[0].voice, ready[0].left, ready[0].right, mix, ready[0].length);
       pending = 0;
-      RenderVoice(v, nullptr, nullptr, frames, linear, mix);
+      const Sample &s = *v.sample;
+      size_t length = RenderVoice(v, nullptr, nullptr, frames, linear, mix);
+      if (!v.sample) LeaveTail(v, s, length, frames, scratch, mix);
       continue;
     } else if (v.sample) {
       // A stereo sample: each channel into its own side.
-      float *left = buffers[pending][0], *right = v.sample->right ? buffers[pending][1] : nullptr;
+      const Sample &s = *v.sample;
+      float *left = buffers[pending][0], *right = s.right ? buffers[pending][1] : nullptr;
       r = {&v, left, right ? right : left, RenderVoice(v, left, right, frames, linear)};
+      if (!v.sample) LeaveTail(v, s, r.length, frames, scratch, mix);
     } else continue;
     if (!r.length) continue;
     // x87 code keeps sums and gains wider than floats in its registers, so

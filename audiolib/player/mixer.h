@@ -49,6 +49,9 @@ struct MixScratch {
     size_t length;
   };
   std::vector<Rendered> rendered;
+  // What the voices whose samples ran out left behind: their last frame at
+  // their gains, falling away by a 256th each frame instead of clicking.
+  float tailLeft = 0, tailRight = 0;
 };
 
 // Mixes up to MIX_BLOCK frames of the voices, adding them in their order,

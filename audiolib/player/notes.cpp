@@ -139,7 +139,7 @@ void ResetInstrument(Player &p, Channel &c, int number) {
     s = k < m.samples.size() ? &m.samples[k] : nullptr;
     // Without a new note the playing sample goes on to its end, then the new one's loop plays.
     const Sample *playing = c.sample == &FunkCopy(p, c) ? c.funkOf : c.sample;
-    if (s && playing && s != playing && !c.trigger) c.swap = c.sample = s;
+    if (Rules(m).sampleSwap && s && playing && s != playing && !c.trigger) c.swap = c.sample = s;
     // EFx starts inverting again from the loop start.
     if (s) c.funkFrame = s->loopStart;
   }

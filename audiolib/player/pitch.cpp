@@ -51,11 +51,27 @@ static const uint16_t kProTracker[16][36] = {
 // octave above.
 static int Ft2Step(int i) { return kProTracker[8 + i % 8][i / 8 % 12] >> (i / 96); }
 
+// The PC trackers' MOD periods (4x ProTracker's) past its three octaves
+// too: at finetune 0 its table, the octave below C-1 doubled (but B-0 is
+// 907) and those above B-3 halved in whole periods; at the other finetunes
+// the row's first octave, halved or doubled per octave in quarter periods.
+static int PcModPeriod(int note, int finetune) {
+  int row = finetune >> 4 & 15, octave = note / 12 - 3, key = note % 12;
+  const uint16_t *periods = kProTracker[row];
+  if (row) return octave >= 0 ? periods[key] * 4 >> octave : periods[key] * 4 << -octave;
+  if (octave > 2) return (periods[24 + key] >> (octave - 2)) * 4;
+  if (octave >= 0) return periods[note - 36] * 4;
+  return (key == 11 ? 907 * 4 : periods[key] * 8) << (-1 - octave);
+}
+
 // The trackers' own periods (4x ProTracker's), -1 where they have none:
-// ProTracker's three octaves; FT2's table in 16ths of a semitone (finetunes
-// in 1/128 drop their last 3 bits), an odd 16th halfway between two 8ths
-// but the table's last, halved per octave up (C-0 = 27392).
+// ProTracker's three octaves, the PC trackers' MOD octaves; FT2's table in
+// 16ths of a semitone (finetunes in 1/128 drop their last 3 bits), an odd
+// 16th halfway between two 8ths but the table's last, halved per octave up
+// (C-0 = 27392).
 static int TablePeriod(const Module &m, int note, int finetune) {
+  if (m.tracker == PROTRACKER && !Rules(m).threeOctaves)
+    return note >= 0 && note < 120 ? PcModPeriod(note, finetune) : -1;
   if (m.tracker == PROTRACKER)
     return note >= 36 && note < 72 ? kProTracker[finetune >> 4 & 15][note - 36] * 4 : -1;
   if (m.tracker != FT2 || !Rules(m).finetuneSixteenths || m.linear || note < 0 || note >= 120)
@@ -69,7 +85,8 @@ static int TablePeriod(const Module &m, int note, int finetune) {
 // reaches. FT2 rounds to the nearest note: it looks for the first note half
 // a semitone above it.
 static int TableNote(const Module &m, int period, int finetune) {
-  int note = m.tracker == PROTRACKER ? 36 : 0, last = m.tracker == PROTRACKER ? 71 : 119;
+  bool three = Rules(m).threeOctaves;
+  int note = three ? 36 : 0, last = three ? 71 : 119;
   int up = finetune + (m.tracker == FT2 ? 64 : 0);
   auto reached = [&](int n) {
     return period >= (up > 127 ? TablePeriod(m, n + 1, up - 128) : TablePeriod(m, n, up));
@@ -95,7 +112,7 @@ int NotePeriod(const Module &m, int note, int finetune, uint32_t rate) {
   if (period < 0)
     period = int(lround(kAmigaC0 * std::exp2(-(note + finetune / 128.0) / 12.0) * 8363.0 / rate));
   // ProTracker: a finetune past B-3 still plays B-3, the Amiga's highest note.
-  return m.tracker == PROTRACKER && period < 113 * 4 ? 113 * 4 : period;
+  return Rules(m).threeOctaves && period < 113 * 4 ? 113 * 4 : period;
 }
 
 double PeriodFrequency(const Module &m, int period, uint32_t rate) {
@@ -110,7 +127,7 @@ int ShiftedPeriod(const Module &m, int period, int semitones, int finetune) {
   if (HasTable(m, finetune)) {
     int note = TableNote(m, period, finetune) + semitones;
     // ProTracker's arpeggio past B-3 reads on: a 0 (the voice stands still), then its row again.
-    if (m.tracker == PROTRACKER && note >= 72)
+    if (Rules(m).threeOctaves && note >= 72)
       return note == 72 ? 0 : TablePeriod(m, note - 37, finetune);
     return TablePeriod(m, note < 119 ? note : 119, finetune);
   }

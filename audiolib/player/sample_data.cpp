@@ -10,17 +10,18 @@ void SetSampleFrames(Sample &s, std::vector<float> frames, uint32_t loopStart, u
   if (!s.looped) {
     s.end = length;
     s.loopStart = 0;
-    frames.push_back(0.0f);
+    // The last frame held, so the sample ends on it and not on its way to 0.
+    frames.push_back(frames.empty() ? 0.0f : frames.back());
   } else {
     uint32_t loopEnd = loopStart + loopLength;
     frames.resize(loopEnd);  // nothing past a loop is ever played
-    // Ping-pong: the way back skips both turning frames, so each end frame
-    // plays once per pass; turning on them (FT2) plays each twice.
-    if (pingPong && loopLength > 2) {
+    // Ping-pong: turning on both end frames (FT2) plays each twice a
+    // round; IT turns on the last frame and past the first, a round of
+    // 2 * length - 1 frames.
+    if (pingPong && loopLength > (turnOnEnds ? 2u : 1u)) {
       s.pingPongBack = loopEnd;
-      uint32_t skip = turnOnEnds ? 0 : 1;
-      for (uint32_t i = loopEnd - 1 - skip; i >= loopStart + skip && i < loopEnd; i--)
-        frames.push_back(frames[i]);
+      uint32_t bottom = turnOnEnds ? loopStart : loopStart + 1;
+      for (uint32_t i = loopEnd - 1; i >= bottom && i < loopEnd; i--) frames.push_back(frames[i]);
     }
     s.end = uint32_t(frames.size());
     s.loopStart = loopStart;

@@ -75,10 +75,9 @@ static bool NextRow(Player &p) {
     p.breakRow = 0;
     p.jump = false;
     p.jumpOrder = -1;
-    if (p.order >= int(m.orders.size())) {
-      if (!p.loop) return false;
-      p.order = m.restart;
-    }
+    // Past the last order the song goes on at its restart position, even
+    // when played once through: a break into rows not yet played plays them.
+    if (p.order >= int(m.orders.size())) p.order = m.restart;
     if (p.row >= CurrentPattern(p).rows) p.row = 0;
   }
   // A row seen before means the song has come round: the end of one pass.

@@ -3,10 +3,14 @@
 #include "player/effects.h"
 #include "player/trackers.h"
 
-// ProTracker stops slides at B-3 and C-1; the others only keep the period valid.
+// ProTracker stops slides at C-1 and B-3 of the finetune's row (B-3 at 113
+// at most); the others only keep the period valid.
 void SlidePeriod(Player &p, Channel &c, int amount) {
-  const TrackerRules &r = Rules(*p.module);
-  c.period = c.outPeriod = Clamp(c.period + amount, r.periodMin, r.periodMax);
+  const Module &m = *p.module;
+  const TrackerRules &r = Rules(m);
+  int low = r.threeOctaves ? NotePeriod(m, 71, c.finetune, c.rate) : r.periodMin;
+  int high = r.threeOctaves ? NotePeriod(m, 36, c.finetune, c.rate) : r.periodMax;
+  c.period = c.outPeriod = Clamp(c.period + amount, low, high);
 }
 
 void SlideVolume(Channel &c, int param) {

@@ -9,6 +9,7 @@
 #include "player/mixer.h"
 #include "player/opl.h"
 #include "player/sequencer.h"
+#include "player/trackers.h"
 
 struct Song {
   Module module;
@@ -57,7 +58,7 @@ static void UpdateVoice(Song &s, size_t i) {
     // unrolled ping-pong loop, the frame it copies.
     const Sample &from = *v.sample;
     uint32_t frame = uint32_t(v.pos >> 32);
-    if (from.pingPongBack && frame >= from.pingPongBack) frame = 2 * from.pingPongBack - 2 - frame;
+    if (from.pingPongBack && frame >= from.pingPongBack) frame = 2 * from.pingPongBack - 1 - frame;
     v.sample = c.sample;
     v.pos = uint64_t(frame) << 32 | (v.pos & 0xFFFFFFFFu);
   }
@@ -164,7 +165,9 @@ Song *SongLoad(const uint8_t *data, size_t size, unsigned rate, unsigned flags) 
   }
   s->rate = rate;
   s->flags = flags;
-  s->rampFrames = flags & SONG_RAMPS ? rate / 500 : 0;  // 2 ms
+  // The tracker's own ramp, else the program's 2 ms when it asks for one.
+  unsigned quick = Rules(s->module).quickRampRate;
+  s->rampFrames = quick ? rate / quick : flags & SONG_RAMPS ? rate / 500 : 0;
   s->gain = MixGain(s->module);
   ResetPlayer(s->player, s->module, flags & SONG_LOOP);
   s->voices.assign(s->player.channels.size() * 2, Voice{});

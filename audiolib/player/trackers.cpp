@@ -52,9 +52,8 @@ static constexpr TrackerRules ProTracker(const char *name) {
   r.gain = 0.5f;
   r.panning = PAN_DOUBLE_SEPARATION;
   r.channelLevel = LEVEL_SHARED;
-  // ProTracker stops slides at B-3 and C-1.
-  r.periodMin = 113 * 4;
-  r.periodMax = 856 * 4;
+  r.threeOctaves = true;
+  r.sampleSwap = true;
   r.randomAsSquare = true;
   r.tremoloScale = 64;
   r.tremoloRamp = true;
@@ -62,10 +61,16 @@ static constexpr TrackerRules ProTracker(const char *name) {
   return r;
 }
 
-// The PC trackers play MODs without ProTracker's sample offset quirks.
+// The PC trackers play MODs without ProTracker's sample offset and swap,
+// with notes past its three octaves, and slide down as far as a period
+// goes and up to period 14.
 static constexpr TrackerRules PcMod() {
   TrackerRules r = ProTracker("PC tracker (MOD)");
   r.ptOffset = false;
+  r.sampleSwap = false;
+  r.threeOctaves = false;
+  r.periodMin = 14 * 4;
+  r.periodMax = 1 << 24;
   return r;
 }
 
@@ -111,13 +116,21 @@ static constexpr TrackerRules ModPlugIt() {
   return r;
 }
 
+// FT2 itself ramps every note's start and end and every set volume over
+// 5 ms; the trackers that only share its rules change them at once.
+static constexpr TrackerRules Ft2Itself() {
+  TrackerRules r = Ft2();
+  r.quickRampRate = 200;
+  return r;
+}
+
 static constexpr TrackerRules Renamed(TrackerRules r, const char *name) {
   r.name = name;
   return r;
 }
 
 const TrackerRules kTrackers[SAVED_COUNT] = {
-    Ft2(),
+    Ft2Itself(),
     ModPlugXm(),
     FineXm("OpenMPT"),
     Renamed(Ft2(), "OpenMPT"),

@@ -35,13 +35,20 @@ struct TrackerRules {
   PanningLaw panning = PAN_LINEAR;
   ChannelLevel channelLevel = LEVEL_FIXED;   // how the gain follows the channel count
   int32_t periodMin = 1, periodMax = 32000;  // slides stop here (4x Amiga periods, or linear)
+  // MOD: ProTracker's three octaves: its table's notes alone, slides held
+  // between C-1 and B-3 of the finetune's row (periodMin and periodMax unused)
+  bool threeOctaves = false;
+  bool sampleSwap = false;  // MOD: an instrument alone swaps the sample at its end (ProTracker)
   bool finetuneSixteenths = false;  // XM: finetunes in 16ths of a semitone, as FT2 keeps them
   bool randomAsSquare = false;      // vibrato and tremolo wave 3 plays as a square, not at random
   uint8_t tremoloScale = 128;       // the tremolo moves the volume by depth * wave / this
   bool tremoloRamp = false;         // the ramp-down tremolo takes half its ramp from the vibrato's
   bool fineVibratoAsWritten = false;  // Uxy keeps its depth as written (4x deep after Hxy)
   bool oneMemory = false;             // S3M: most effects share one parameter memory
-  bool ptOffset = false;         // MOD: ProTracker's 9xx, kept for the next note and past the end
+  bool ptOffset = false;  // MOD: ProTracker's 9xx, kept for the next note and past the end
+  // Output frames per second that a new note's fade-in, the old note's
+  // fade-out and a set volume take (FT2: 1/200 s); 0 = at once.
+  uint16_t quickRampRate = 0;
   bool carryFromFading = false;  // IT: a note fading out still hands on its envelopes
 };
 
@@ -56,7 +63,8 @@ enum SavedBy : uint8_t {
   SAVED_OTHER_XM,          // XM: any other name
   SAVED_PROTRACKER,        // MOD: M.K. and its kin, 4 channels
   SAVED_SOUNDTRACKER,      // MOD: 15 instruments, no signature
-  SAVED_PC_MOD,            // MOD: the PC trackers' 1 to 32 channels (xCHN, xxCH, 4CHN, FLT...)
+  SAVED_PC_MOD,            // MOD: the PC trackers' 1 to 32 channels (xCHN, xxCH, 4CHN, FLT...),
+                           // and M.K. files with notes past ProTracker's three octaves
   SAVED_ST3,               // S3M: Scream Tracker 3, and whatever is not recognised
   SAVED_IT_S3M,            // S3M: Impulse Tracker
   SAVED_SCHISM_S3M,        // S3M: Schism Tracker

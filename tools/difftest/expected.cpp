@@ -9,10 +9,9 @@ std::string ExpectedKey(const std::string &format, const std::string &tracker, u
   return format + " " + tracker + " " + std::to_string(seed);
 }
 
-std::map<std::string, std::string> ReadExpected(const char *path) {
-  std::map<std::string, std::string> list;
+void ReadExpected(const char *path, std::map<std::string, std::string> &list) {
   FILE *f = path ? fopen(path, "r") : nullptr;
-  if (!f) return list;
+  if (!f) return;
   char line[1024], format[16], tracker[32];
   unsigned long long seed;
   int used;
@@ -24,5 +23,4 @@ std::map<std::string, std::string> ReadExpected(const char *path) {
     list[ExpectedKey(format, tracker, seed)] = p + used;
   }
   fclose(f);
-  return list;
 }

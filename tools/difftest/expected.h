@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
-// Key "xm ft2 123" to the rest of its line; empty when the file is missing.
-std::map<std::string, std::string> ReadExpected(const char *path);
+// Adds the file's lines to `list`, key "xm ft2 123" to the rest of its line;
+// nothing when the file is missing.
+void ReadExpected(const char *path, std::map<std::string, std::string> &list);
 std::string ExpectedKey(const std::string &format, const std::string &tracker, uint64_t seed);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -34,9 +35,9 @@ struct Options {
   uint64_t seed = 1;
   int count = 100, jobs = 1, budget = 150, shrinkFirst = INT_MAX;
   bool verbose = false, checkTrackers = false, calibrate = false;
-  const char *expect = nullptr;
-  std::vector<std::string> cases;  // --cases: playback case folders for the calibration
-  std::string file;                // --file: one module to compare
+  std::vector<std::string> expect;  // --expect, any number of lists
+  std::vector<std::string> cases;   // --cases: playback case folders for the calibration
+  std::string file;                 // --file: one module to compare
 };
 
 int Usage() {
@@ -50,6 +51,7 @@ int Usage() {
       "  --shrink STEPS    judgements a shrink may take (default 150, 0 = no shrinking)\n"
       "  --shrink-first N  shrink only the first N differences (by seed)\n"
       "  --expect LIST     differences expected, one a line: FORMAT TRACKER SEED reason\n"
+      "                    (may be given more than once)\n"
       "  --out DIR         where differences are written (default: beside the program)\n");
   return 2;
 }
@@ -70,7 +72,7 @@ bool Parse(int argc, char **argv, Options &o) {
     else if (a == "-j") o.jobs = std::max(1, atoi(argv[++i]));
     else if (a == "--shrink") o.budget = atoi(argv[++i]);
     else if (a == "--shrink-first") o.shrinkFirst = atoi(argv[++i]);
-    else if (a == "--expect") o.expect = argv[++i];
+    else if (a == "--expect") o.expect.push_back(argv[++i]);
     else if (a == "--out") o.out = argv[++i];
     else if (a == "--file") o.file = argv[++i];
     else if (a == "--cases")
@@ -158,7 +160,8 @@ int main(int argc, char **argv) {
   const TrackerProfile &t = *FindTracker(o.format, o.tracker);
   if (o.calibrate) return Calibrate(t, o.seed, o.count, o.jobs, o.cases, o.out);
 
-  auto expected = ReadExpected(o.expect);
+  std::map<std::string, std::string> expected;
+  for (const std::string &list : o.expect) ReadExpected(list.c_str(), expected);
   std::vector<Outcome> outcomes(size_t(o.count));
   std::atomic<int> next{0}, done{0}, differing{0};
   std::mutex order;

@@ -14,6 +14,7 @@ namespace {
 constexpr size_t kWindow = 441, kHop = 220;  // level windows, frames
 constexpr size_t kStretch = 20;              // hops in a judged stretch (about 100 ms)
 constexpr size_t kFft = 4096, kFftHop = 1024;
+constexpr size_t kLowestBin = 4;      // 43 Hz
 constexpr size_t kSpectraJudged = 3;  // spectra in a judged stretch (about 140 ms)
 constexpr double kRate = 44100;
 constexpr double kFloorDb = -40;  // below the loudest by this much counts as silence
@@ -60,7 +61,9 @@ void Fft(std::vector<std::complex<double>> &x) {
   }
 }
 
-// The power spectrum of both sides' mix, Hann-windowed, up to 11 kHz.
+// The power spectrum of both sides' mix, Hann-windowed, from 43 Hz to 11
+// kHz. Below that is no pitch but the slow fall a player may add where a
+// sample stops on a value far from zero, to spare the click.
 std::vector<double> Spectrum(const Audio &a, size_t from) {
   std::vector<std::complex<double>> x(kFft);
   for (size_t i = 0; i < kFft; i++) {
@@ -68,8 +71,8 @@ std::vector<double> Spectrum(const Audio &a, size_t from) {
     x[i] = hann * (Sample(a, from + i, 0) + Sample(a, from + i, 1));
   }
   Fft(x);
-  std::vector<double> p(kFft / 4);
-  for (size_t k = 0; k < p.size(); k++) p[k] = std::norm(x[k]);
+  std::vector<double> p(kFft / 4 - kLowestBin);
+  for (size_t k = 0; k < p.size(); k++) p[k] = std::norm(x[k + kLowestBin]);
   return p;
 }
 

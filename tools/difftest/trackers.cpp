@@ -9,7 +9,7 @@
 const std::vector<TrackerProfile> &Trackers() {
   static const std::vector<TrackerProfile> table = {
       {"ft2", "xm", "FastTracker 2 or compatible", "FastTracker v2.00   ", 0, 0, 0,
-       SPACE_PADDED | NAME_LENGTHS, 1, 32},
+       SPACE_PADDED | NAME_LENGTHS | EMPTY_HEADER_SIZE, 1, 32},
       {"milky", "xm", "MilkyTracker", "MilkyTracker        ", 0, 0, 0, 0, 1, 32},
       {"openmpt", "xm", "OpenMPT 1.30.11.00", "OpenMPT 1.30.11.00  ", 0, 0, 0, ZERO_SONG_NAME, 1,
        32},
@@ -65,6 +65,7 @@ void ApplyTracker(const TrackerProfile &t, MwModule &m) {
     m.songNamePad = t.writes & ZERO_SONG_NAME ? 0 : ' ';
     m.namePad = t.writes & SPACE_PADDED ? ' ' : 0;
     m.nameLengths = t.writes & NAME_LENGTHS;
+    m.emptyHeaderSize = t.writes & EMPTY_HEADER_SIZE;
   } else if (format == "mod") {
     // Soundtracker's limits, which a file without a signature must keep to
     // be taken for one: samples of at most 9999 words, notes of its three octaves.

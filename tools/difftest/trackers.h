@@ -18,6 +18,7 @@ enum : unsigned {
   ULTRA_CLICKS = 32,        // S3M: ultra-click removal for 16 voices
   ALL_PANNINGS = 64,        // S3M: every channel's panning written
   ORDERS_OF_16 = 128,       // S3M: the order list padded to a multiple of 16
+  EMPTY_HEADER_SIZE = 256,  // XM: an instrument without samples still writes its sample header size
 };
 
 struct TrackerProfile {

@@ -116,6 +116,8 @@ struct MwModule {
   std::string trackerName = "FastTracker v2.00";  // XM: the 20 characters at offset 38
   char songNamePad = ' ', namePad = 0;            // XM: what pads the song's and the other names
   bool nameLengths = false;  // XM: a sample header's reserved byte holds its name's length
+  bool emptyHeaderSize =
+      false;  // XM: an instrument without samples ends with the sample header size
   int createdWith = 0x0214, compatibleWith = 0x0214;  // IT Cwt/v and Cmwt
   uint32_t itReserved = 0;                            // IT: the reserved header field
   int s3mVersion = 0x1320;                            // S3M Cwt/v

@@ -66,13 +66,15 @@ static void PutSampleData(Bytes &b, const MwSample &s) {
 
 static void PutInstrument(Bytes &b, const MwInstrument &ins, const MwModule &m) {
   bool any = !ins.samples.empty();
-  Put32(b, any ? 263 : 29);
+  // FT2 writes an empty instrument's sample header size too (33 bytes); others stop at 29.
+  Put32(b, any ? 263 : m.emptyHeaderSize ? 33 : 29);
   PutText(b, ins.name, 22, m.namePad);
   Put8(b, 0);
   Put16(b, int(ins.samples.size()));
-  if (!any) return;
+  if (!any && !m.emptyHeaderSize) return;
   size_t start = b.size();
   Put32(b, 40);
+  if (!any) return;
   b.insert(b.end(), ins.keymap, ins.keymap + 96);
   PutEnvelopePoints(b, ins.volume);
   PutEnvelopePoints(b, ins.panning);

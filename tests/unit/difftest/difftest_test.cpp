@@ -87,6 +87,28 @@ INSTANTIATE_TEST_SUITE_P(
                     MeasureCase{"EndsEarly", [](Tune &t) { t.seconds = 1.2; }, "length"}),
     [](const testing::TestParamInfo<MeasureCase> &i) { return std::string(i.param.name); });
 
+// One 12 ms square note at 1 kHz in a second of silence; its last value
+// then falls away over `tailFrames` (0 = it stops dead).
+Audio LoneNote(double tailFrames) {
+  Audio a;
+  a.samples.assign(2 * size_t(kRate), 0.f);
+  const size_t from = 4410, frames = 530;
+  for (size_t i = 0; i < frames + 20 * size_t(tailFrames); i++) {
+    double last = (frames - 1) % 44 < 22 ? 0.3 : -0.3;
+    double v =
+        i < frames ? (i % 44 < 22 ? 0.3 : -0.3) : last * std::exp(-double(i - frames) / tailFrames);
+    a.samples[2 * (from + i)] = a.samples[2 * (from + i) + 1] = float(v);
+  }
+  return a;
+}
+
+// A player may let a stopped sample's last value fall away over a few
+// milliseconds instead of clicking: that is no pitch.
+TEST(MeasureTail, AFallAfterAShortNoteIsNoPitch) {
+  Verdict v = Compare(LoneNote(0), LoneNote(256));
+  EXPECT_FALSE(v.differ) << v.what << ": " << Describe(v);
+}
+
 TEST(MeasureSilence, BothSilentAgreeAndOneSilentDiffers) {
   Audio silent;
   silent.samples.assign(2 * 44100, 0.f);

@@ -219,6 +219,29 @@ TEST(It, PitchEffects) {
   }
 }
 
+// IT steps its envelopes between points in fractions of a value: a pitch
+// envelope rising one half step over 8 ticks is a quarter semitone up at
+// tick 4, where whole steps would still be at the centre.
+TEST(It, EnvelopesMoveInFractionsOfAStep) {
+  const struct {
+    const char *name;
+    MwEnvelope::Point to;  // from 0/32
+    int tick;
+    double semitones;
+  } cases[] = {
+      {"up half a step over 8 ticks, at 4", {8, 33}, 4, 0.25},
+      {"down three over 6 ticks, at 1", {6, 29}, 1, -0.25},
+      {"up two over 8 ticks, at 7", {8, 34}, 7, 0.875},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern("C-6 01");
+    m.instruments[0].pitch = {{{0, 32}, c.to}, true};
+    Render r = RenderBytes(WriteIt(m), 0.5);
+    EXPECT_NEAR(Semitones(Frequency(r, TickStart(c.tick), TickEnd(c.tick)), kC6), c.semitones, 0.03)
+        << c.name;
+  }
+}
+
 // One instrument with a held envelope: sustain loop between points 0 and 1
 // (64 down to 16 and back), then down to 0 once the key is released.
 static MwModule SustainEnvelope() {
@@ -402,6 +425,7 @@ TEST(It, DelayedNoteReplaysInEachPatternDelayRepeat) {
   MwModule m = ItPattern("C-4 01 .. SD3|--- .. .. SE2", 2);
   MwSample &s = m.instruments[0].samples[0];
   s.data = SquareWave(32, 500);
+  s.data.back() = 0;  // ends on silence, so nothing falls away after it
   s.loopLength = 0;
   Render r = RenderBytes(WriteIt(m), 0.5);
   double full = FullLevel();

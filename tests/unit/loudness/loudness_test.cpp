@@ -196,11 +196,12 @@ Level Ours(const std::vector<uint8_t> &bytes) {
   return Measure(out.data(), 2 * frames);
 }
 
+// A file of the running test's own, in the folder the tests run in.
 std::string TestFile(const std::string &suffix) {
   std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
   for (char &ch : name)
     if (ch == '/') ch = '_';
-  return testing::TempDir() + "loudness_" + name + suffix;
+  return "loudness_" + name + suffix;
 }
 
 // openmpt123 at its default settings (MODs at full stereo separation), at

@@ -70,8 +70,7 @@ double Correlation(const std::vector<double> &a, const std::vector<double> &b) {
 bool Reference(const std::vector<uint8_t> &bytes, double seconds, Render &r) {
   std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
   std::vector<int16_t> pcm;
-  if (!ReferenceRender(bytes, testing::TempDir() + "adlib_" + name, "s3m", kRate, seconds,
-                       "--filter 2", pcm))
+  if (!ReferenceRender(bytes, "adlib_" + name, "s3m", kRate, seconds, "--filter 2", pcm))
     return false;
   for (size_t i = 0; i < pcm.size(); i += 2) r.left.push_back(pcm[i] / 32768.0f);
   r.frames = r.left.size();

@@ -260,7 +260,7 @@ TEST(S3m, SampleCutShortKeepsItsFrames) {
   for (const auto &b : {half, Poke(half, sampleHeader + 0x10, {0xFF, 0xFF, 0xFF, 0x0F})}) {
     Render r = RenderBytes(b, 1);
     EXPECT_GT(Level(r, TickStart(20), TickEnd(20)), 0.1);
-    EXPECT_EQ(Level(r, TickStart(26), TickEnd(26)), 0);
+    EXPECT_LT(Level(r, TickStart(26), TickEnd(26)), 0.01);  // what falls away after its end
   }
 }
 

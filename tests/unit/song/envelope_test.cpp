@@ -33,11 +33,41 @@ TEST(Envelopes, VolumeOverTicks) {
       {"loops", looped, 0, 5, 32 / 64.0},
       {"loops back to the start", looped, 0, 6, 1},
       {"keeps looping after key off", looped, 0, 15, 32 / 64.0},
+      {"FT2: a loop that ends on the first point never loops",
+       {{{0, 64}, {4, 16}}, true, -1, 0, 0},
+       0,
+       6,
+       16 / 64.0},
   };
   double full = LevelAtTick(RenderBytes(WriteXm(OnePattern("C-6 01")), 0.1), 1);
   for (const auto &c : cases)
     EXPECT_NEAR(LevelAtTick(WithEnvelope(c.envelope, c.fadeout), c.tick) / full, c.level, 0.02)
         << c.name;
+}
+
+// FT2 loops an envelope on arriving at the loop's end point: set past it
+// by Lxx, the envelope runs on to its last point and stays there.
+TEST(Envelopes, Ft2PositionSetPastTheLoopEndLeavesTheLoop) {
+  MwModule m = OnePattern("C-6 01 .. L05");
+  m.instruments[0].volume = {{{0, 64}, {4, 16}, {8, 64}}, true, -1, 0, 1};
+  Render r = RenderBytes(WriteXm(m), 0.4);
+  double full = LevelAtTick(RenderBytes(WriteXm(OnePattern("C-6 01")), 0.1), 1);
+  for (int tick = 4; tick < 20; tick++) EXPECT_NEAR(LevelAtTick(r, tick) / full, 1, 0.02) << tick;
+}
+
+// FT2 changes instrument only with a note: a number alone, of another
+// instrument or of none, brings back the playing sample's volume and keeps
+// the playing instrument's envelope.
+TEST(Envelopes, Ft2InstrumentNumberAloneKeepsThePlayingInstrument) {
+  for (const char *rows : {"C-6 01\n--- .. .. C10\n--- 02", "C-6 01\n--- .. .. C10\n--- 03"}) {
+    MwModule m = OnePattern(rows);
+    m.instruments[0].samples[0].volume = 42;
+    m.instruments[0].volume = {{{0, 21}}, true, 0, -1, -1};
+    m.instruments.push_back(LoopedInstrument(SquareWave(32, 64)));
+    m.instruments[1].samples[0].volume = 20;
+    Render r = RenderBytes(WriteXm(m), 0.4);
+    EXPECT_NEAR(LevelAtTick(r, 14) / LevelAtTick(r, 4), 1, 0.02) << rows;
+  }
 }
 
 // The envelope has fallen silent by tick 4; a note delayed to tick 7 starts
@@ -88,9 +118,11 @@ TEST(Envelopes, AutoVibratoBendsThePitch) {
   }
 }
 
-// A volume cut mid-wave clicks unless ramped.
-static double LargestStep(unsigned flags) {
+// A volume cut mid-wave clicks unless ramped: by the program's ramp, or by
+// FT2 itself, which ramps every cut.
+static double LargestStep(const char *tracker, unsigned flags) {
   MwModule m = OnePattern("C-4 01\n--- .. .. C00");
+  m.trackerName = tracker;
   m.instruments[0].samples[0].data = SineWave(256, 256);
   m.instruments[0].samples[0].loopLength = 256;
   Render r = RenderBytes(WriteXm(m), 0.3, flags);
@@ -101,9 +133,45 @@ static double LargestStep(unsigned flags) {
 }
 
 TEST(Ramps, RampingRemovesClicks) {
-  double hard = LargestStep(0), ramped = LargestStep(SONG_RAMPS);
+  double hard = LargestStep("MilkyTracker", 0);
   EXPECT_GT(hard, 0.05);
-  EXPECT_LT(ramped, hard / 10);
+  EXPECT_LT(LargestStep("MilkyTracker", SONG_RAMPS), hard / 10);
+  EXPECT_LT(LargestStep("FastTracker v2.00", 0), hard / 10);
+}
+
+// FT2 fades a new note in, the old one out and a set volume over 5 ms (220
+// frames at 44100 Hz), in a straight line; the others change at once. The
+// sample is a constant, so the output is the gain.
+TEST(Ramps, Ft2RampsNotesAndSetVolumesOver5ms) {
+  const struct {
+    const char *name, *tracker, *rows;
+    size_t at;        // the frame the change starts on
+    double from, to;  // the level before and after, of full
+  } cases[] = {
+      {"a note fades in", "FastTracker v2.00", "C-4 01", 0, 0, 1},
+      {"a set volume", "FastTracker v2.00", "C-4 01\n--- .. 20", 6 * kTick, 1, 0.25},
+      {"a new note over the old", "FastTracker v2.00", "C-4 01\nC-4 01 20", 6 * kTick, 1, 0.25},
+      {"a cut", "FastTracker v2.00", "C-4 01\n--- .. .. C00", 6 * kTick, 1, 0},
+      {"at once elsewhere", "MilkyTracker", "C-4 01\n--- .. 20", 6 * kTick, 1, 0.25},
+  };
+  auto play = [](const char *tracker, const char *rows) {
+    MwModule m = OnePattern(rows);
+    m.trackerName = tracker;
+    m.instruments[0] = LoopedInstrument(std::vector<int16_t>(64, 16384), true);
+    return RenderBytes(WriteXm(m), 0.3);
+  };
+  for (const auto &c : cases) {
+    const double full = play(c.tracker, "C-4 01").left[1000];
+    ASSERT_GT(full, 0.05) << c.name;
+    Render r = play(c.tracker, c.rows);
+    const bool ramps = c.tracker[0] == 'F';
+    const double half = ramps ? (c.from + c.to) / 2 : c.to;
+    EXPECT_NEAR(r.left[c.at + 110] / full, half, 0.02) << c.name;
+    EXPECT_NEAR(r.left[c.at + 221] / full, c.to, 0.01) << c.name;
+    if (c.at) {
+      EXPECT_NEAR(r.left[c.at - 1] / full, c.from, 0.01) << c.name;
+    }
+  }
 }
 
 // FT2's E9x retriggers the note with its envelopes; Rxy leaves them running.

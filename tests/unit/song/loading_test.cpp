@@ -193,10 +193,11 @@ TEST(Loading, LastSampleCutShortPlaysWhatIsThere) {
                             Cut(WriteMod(mod), WriteMod(mod).size() - 3000)}) {
     Render r = RenderBytes(bytes, 0.5);
     ASSERT_GT(r.frames, 0u);
-    // About 3000 frames of the sample are left: the note sounds, then stops.
+    // About 3000 frames of the sample are left: the note sounds, then stops
+    // (and its last frame falls to half in 177 frames).
     size_t last = 0;
     for (size_t i = 0; i < r.left.size(); i++)
-      if (std::fabs(r.left[i]) > 0.01) last = i;
+      if (std::fabs(r.left[i]) > 0.5 * Level(r, 0, 1000)) last = i;
     EXPECT_GT(Level(r, 0, 1000), 0.1);
     EXPECT_NEAR(double(last), 3000 * kRate / 8363.0, 400);
   }

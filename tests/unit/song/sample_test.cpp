@@ -1,25 +1,29 @@
 // Sample data and loops, frame by frame: rendered at 8363 Hz, C-4 steps
 // exactly one frame per frame, and panning 0 gives the left channel the
-// whole of the mixing level.
+// whole of the mixing level. The modules name a tracker that starts notes
+// at once (FT2 fades them in), so every frame plays at full level.
 #include <gtest/gtest.h>
 
 #include "render.h"
 
-static std::vector<float> Played(MwSample s, size_t frames) {
+static std::vector<float> Played(MwSample s, size_t frames, bool it = false) {
   s.panning = 0;
+  s.rate = it ? 8363 : 0;
   MwModule m = OnePattern("C-4 01");
+  m.trackerName = "MilkyTracker";
   m.instruments[0].samples = {s};
-  Render r = RenderBytes(WriteXm(m), double(frames) / 8363 + 0.01, 0, 8363);
+  m.channelPanning = {0};  // IT: hard left
+  Render r = RenderBytes(it ? WriteIt(m) : WriteXm(m), double(frames) / 8363 + 0.01, 0, 8363);
   r.left.resize(frames);
   return r.left;
 }
 
 // The level one frame of full scale plays at.
-static double Gain() {
+static double Gain(bool it = false) {
   MwSample s;
   s.data.assign(16, 16384);
   s.sixteenBit = true;
-  return Played(s, 8)[4] * 2;
+  return Played(s, 8, it)[4] * 2;
 }
 
 static MwSample Ramp(int frames, bool sixteenBit) {
@@ -32,23 +36,28 @@ static MwSample Ramp(int frames, bool sixteenBit) {
 TEST(Samples, LoopsPlayInOrder) {
   const struct {
     const char *name;
-    bool pingPong;
+    bool pingPong, it;
     std::vector<int> frames;  // sample frame played at each output frame
   } cases[] = {
-      {"forward loop 4..7", false, {0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5}},
+      {"forward loop 4..7", false, false, {0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5}},
       // FT2 turns on the end frames, so each plays twice: a pass of 2 x 6 frames.
       {"ping-pong 2..7 plays its ends twice",
        true,
+       false,
        {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 2, 3, 4}},
+      // IT turns on the last frame and past the first: 2 x 6 - 1 frames.
+      {"IT ping-pong 2..7 plays its last frame twice", true, true, {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5,
+                                                                    4, 3, 2, 3, 4, 5, 6, 7, 7, 6}},
   };
   for (const auto &c : cases) {
     MwSample s = Ramp(8, true);
     s.loopStart = c.pingPong ? 2 : 4;
     s.loopLength = c.pingPong ? 6 : 4;
     s.pingPong = c.pingPong;
-    std::vector<float> out = Played(s, c.frames.size());
+    std::vector<float> out = Played(s, c.frames.size(), c.it);
     for (size_t i = 0; i < c.frames.size(); i++)
-      EXPECT_NEAR(out[i], c.frames[i] * 3000 / 32768.0 * Gain(), 1e-4) << c.name << " frame " << i;
+      EXPECT_NEAR(out[i], c.frames[i] * 3000 / 32768.0 * Gain(c.it), 1e-4)
+          << c.name << " frame " << i;
   }
 }
 
@@ -65,9 +74,14 @@ TEST(Samples, DeltaCodedDataDecodes) {
   }
 }
 
-TEST(Samples, OneShotStopsAtItsEnd) {
-  std::vector<float> out = Played(Ramp(8, false), 12);
-  for (size_t i = 8; i < 12; i++) EXPECT_EQ(out[i], 0) << i;
+// A one-shot ends on its last frame, which then falls away by a 256th a
+// frame instead of stopping dead with a click, and is gone in 4000 frames.
+TEST(Samples, OneShotFallsAwayFromItsLastFrame) {
+  std::vector<float> out = Played(Ramp(8, false), 4000);
+  ASSERT_GT(out[7], 0.1);
+  for (size_t i = 8; i < 12; i++)
+    EXPECT_NEAR(out[i], out[7] * std::pow(255 / 256.0, i - 7), 1e-5) << i;
+  EXPECT_EQ(out[3999], 0);
 }
 
 // ProTracker: an instrument number without a note lets the playing sample

@@ -1,0 +1,115 @@
+// ProTracker's rules for 4-channel M.K. files, and how a note past its
+// three octaves turns a file over to the PC trackers' rules: their periods
+// past those octaves, their slide limits, no sample swap, no moving offset.
+#include <gtest/gtest.h>
+
+#include "tests/unit/song/render.h"
+
+namespace {
+
+const double kPal = 3546894.6;  // Hz: the Amiga's clock, over the period
+
+// The period channel 1 (hard left) plays over frames [from, to), for a
+// looped square of `cycle` frames at `finetune`.
+double PlayedPeriod(const char *rows, int finetune, int cycle, size_t from, size_t to) {
+  MwModule m = OneModPattern(rows);
+  m.instruments[0] = LoopedInstrument(SquareWave(cycle, 64 * cycle));
+  m.instruments[0].samples[0].finetune = finetune;
+  double hz = Frequency(RenderBytes(WriteMod(m), 1.0), from, to);
+  return hz > 0 ? kPal / hz / cycle : 0;
+}
+
+// C-3..B-5 here are ProTracker's C-1..B-3. Past them, at finetune 0 the
+// octave below doubles C-1's (but B-0 is 907) and those above halve B-3's
+// octave in whole periods (56 for 56.5); the other finetunes take the row's
+// first octave, in quarter periods, for every note.
+TEST(ProTracker, NotesPastItsOctavesPlayThePcTrackersPeriods) {
+  const struct {
+    const char *name;
+    const char *rows;
+    int finetune;
+    double period;
+  } cases[] = {
+      {"C-4 is 107", "C-6 01", 0, 107},
+      {"B-4 is 56, the half of 113 cut", "B-6 01", 0, 56},
+      {"C-5 is 53", "C-7 01", 0, 53},
+      {"C-0 is 1712", "C-2 01", 0, 1712},
+      {"D-0 is 1524", "D-2 01", 0, 1524},
+      {"B-0 is 907", "B-2 01", 0, 907},
+      {"finetune -8: C-4 is its C-1 over 8, 113.25", "C-6 01", -128, 113.25},
+      {"finetune +7: B-4 is its B-1 over 8, cut to 53.75", "B-6 01", 112, 53.75},
+      {"finetune +7: C-0 is its C-1 doubled", "C-2 01", 112, 1628},
+      {"finetune +1: D-3 is its D-1 over 4, 189.25", "D-5 01|--- .. .. ...|C-6 01 .. ...", 16,
+       189.25},
+      {"finetune +7: B-3 is its B-1 over 4, 107.75", "B-5 01|--- .. .. ...|C-6 01 .. ...", 112,
+       107.75},
+  };
+  for (const auto &c : cases) {
+    int cycle = c.period < 200 ? 32 : 4;
+    EXPECT_NEAR(PlayedPeriod(c.rows, c.finetune, cycle, 2000, 40000), c.period, c.period * 0.001)
+        << c.name;
+  }
+}
+
+// ProTracker stops slides at B-3 and C-1 of the sample's finetune row, B-3
+// at 113 at most, and plays a tuned-up B-3 at 113. One note past its
+// octaves anywhere in the file (here in channel 3, heard on the right)
+// lifts the limits: the period then only stays above 14.
+TEST(ProTracker, PeriodLimitsHoldWhileEveryNoteIsItsOwn) {
+  const struct {
+    const char *name;
+    const char *rows;
+    int finetune;
+    double period;
+    int cycle = 32;
+  } cases[] = {
+      {"slides up stop at 113", "B-5 01 .. 110", 0, 113},
+      {"finetune -8: slides up stop at its B-3, 120", "B-5 01 .. 110", -128, 120},
+      {"finetune +7: B-3 plays 113", "B-5 01 .. 000", 112, 113},
+      {"finetune +7: slides down stop at its C-1, 814", "C-3 01 .. 2FF", 112, 814, 4},
+      {"finetune -8: C-1 slid down stays at 907", "C-3 01 .. 2FF", -128, 907, 4},
+      {"a note past B-3 lifts the limit", "B-5 01 .. 108|--- .. .. ...|C-6 01 .. ...", 0, 105},
+      {"a note below C-1 lifts the limit", "B-5 01 .. 108|--- .. .. ...|B-2 01 .. ...", 0, 105},
+      {"without them, slides stop at 14", "B-5 01 .. 1FF|--- .. .. ...|C-6 01 .. ...", 0, 14, 1024},
+      {"nor at C-1 downwards", "C-3 01 .. 2FF|--- .. .. ...|C-6 01 .. ...", 0, 856 + 255, 4},
+  };
+  for (const auto &c : cases) {
+    // The second tick: a slide has moved once.
+    EXPECT_NEAR(PlayedPeriod(c.rows, c.finetune, c.cycle, 882 + 40, 2 * 882 - 40), c.period,
+                c.period * 0.004)
+        << c.name;
+  }
+}
+
+// ProTracker's own sample rules go with its octaves: an instrument alone
+// swaps the sample at its end (the new one's loop plays on), and 9xx moves
+// the start that later notes keep. With a note past its octaves in channel
+// 3, the first sample plays out to silence and a note starts from 0.
+TEST(ProTracker, SampleSwapAndMovingOffsetGoWithItsOctaves) {
+  for (bool past : {false, true}) {
+    const char *swap = past ? "C-4 01|--- .. .. ...|C-6 01 .. ...\n\n--- 02" : "C-4 01\n\n--- 02";
+    MwModule m = OneModPattern(swap);
+    m.instruments[0] = LoopedInstrument(SquareWave(32, 4096));  // ends after 0.49 s
+    m.instruments[0].samples[0].loopLength = 0;
+    m.instruments.push_back(LoopedInstrument(SquareWave(16, 64, 6000)));
+    Render r = RenderBytes(WriteMod(m), 0.8);
+    size_t after = size_t(0.6 * kRate);
+    EXPECT_NEAR(Level(r, after, after + 2000) / Level(r, 0, 2000), past ? 0 : 0.25, 0.02) << past;
+
+    // A 32-frame square, then an 8-frame one from frame 2048; 908 starts there.
+    const char *offset = past ? "C-3 01 .. 908|--- .. .. ...|C-6 01 .. ...\n\n\n\nC-3 .. .. ..."
+                              : "C-3 01 .. 908\n\n\n\nC-3 .. .. ...";
+    m = OneModPattern(offset);
+    std::vector<int16_t> wave = SquareWave(32, 2048), fast = SquareWave(8, 6144);
+    wave.insert(wave.end(), fast.begin(), fast.end());
+    m.instruments[0] = LoopedInstrument(wave);
+    m.instruments[0].samples[0].loopLength = 0;
+    Render o = RenderBytes(WriteMod(m), 0.6);
+    double c1 = kPal / 856;  // frames a second at C-1
+    EXPECT_NEAR(Frequency(o, size_t(0.49 * kRate), size_t(0.55 * kRate)), past ? c1 / 32 : c1 / 8,
+                1)
+        << past;
+  }
+}
+
+}  // namespace
