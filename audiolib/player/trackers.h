@@ -73,7 +73,7 @@ enum SavedBy : uint8_t {
   SAVED_IT,                // IT: Impulse Tracker, and whatever is not recognised
   SAVED_SCHISM_IT,         // IT: Schism Tracker
   SAVED_OPENMPT_IT,        // IT: OpenMPT's compatible export
-  SAVED_MODPLUG_IT,        // IT: ModPlug Tracker 1.09 to 1.16, OpenMPT 1.17's own format
+  SAVED_MODPLUG_IT,        // IT: ModPlug Tracker up to 1.16, OpenMPT 1.17's own format
   SAVED_COUNT
 };
 

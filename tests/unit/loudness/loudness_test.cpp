@@ -41,6 +41,7 @@ struct LevelCase {
   const char *trackerName = "";
   int createdWith = 0, compatibleWith = 0;
   const uint8_t *pan8xx = nullptr;  // MOD: every note pans with one of these 8 8xx
+  char songNamePad = ' ';           // XM: ModPlug Tracker 1.10 to 1.16 pads with zeros
 };
 
 // 8xx on S3M's scale, 0..0x80 with A4 for surround, and on the full byte
@@ -84,11 +85,12 @@ struct SaverCase {
   int createdWith, compatibleWith;
   int masterVolume = 48;
   const uint8_t *pan8xx = nullptr;
+  char songNamePad = ' ';
 
   operator LevelCase() const {
     LevelCase c{name, format, channels, volume, false, masterVolume};
     c.trackerName = trackerName, c.createdWith = createdWith, c.compatibleWith = compatibleWith;
-    c.pan8xx = pan8xx;
+    c.pan8xx = pan8xx, c.songNamePad = songNamePad;
     return c;
   }
 };
@@ -104,6 +106,7 @@ const SaverCase kSavers[] = {
     {"XmModPlug8Channels", "xm", 8, 40, "FastTracker v 2.00", 0, 0},
     {"XmModPlug16Channels", "xm", 16, 32, "FastTracker v 2.00", 0, 0},
     {"XmModPlug32Channels", "xm", 32, 24, "FastTracker v 2.00", 0, 0},
+    {"XmModPlug116", "xm", 8, 40, "FastTracker v2.00", 0, 0, 48, nullptr, 0},
     {"S3mImpulseTracker", "s3m", 8, 32, "", 0x3214, 0},
     {"S3mSchismTracker", "s3m", 8, 32, "", 0x4050, 0},
     {"S3mOpenMptMasterVolume80", "s3m", 8, 20, "", 0x5129, 0, 80},
@@ -113,6 +116,8 @@ const SaverCase kSavers[] = {
     {"ItModPlug12ChannelsMixingVolume100", "it", 12, 24, "", 0x0217, 0x0200, 100},
     {"ItModPlug32Channels", "it", 32, 24, "", 0x0217, 0x0200},
     {"ItOpenMpt117", "it", 16, 40, "", 0x0888, 0x0888},
+    {"ItModPlug109", "it", 16, 40, "", 0x0214, 0x0202},
+    {"ItImpulseTracker214p3", "it", 16, 28, "", 0x0217, 0x0214},  // not ModPlug's 0217
     // Which scale a MOD's 8xx are on, the file tells by the values.
     {"Mod4ChannelsPannedOnS3mScale", "mod", 4, 16, "", 0, 0, 48, kS3mScale8xx},
     {"Mod4ChannelsPannedOnFullScale", "mod", 4, 16, "", 0, 0, 48, kFullScale8xx},
@@ -136,6 +141,7 @@ std::vector<uint8_t> Fixture(const LevelCase &c) {
   m.mono = c.mono;
   m.globalVolume = c.globalVolume;
   if (*c.trackerName) m.trackerName = c.trackerName;
+  m.songNamePad = c.songNamePad;
   if (c.createdWith && format == "s3m") m.s3mVersion = c.createdWith;
   if (c.createdWith && format == "it")
     m.createdWith = c.createdWith, m.compatibleWith = c.compatibleWith;
