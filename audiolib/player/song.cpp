@@ -81,8 +81,9 @@ static void UpdateVoice(Song &s, size_t i) {
   PanGains(s.module, c.gain * s.gain, c.finalPanning, c.surround, left, right);
   if (!s.rampFrames && c.trigger) v.left = left, v.right = right;
   // FT2 glides each volume change over the tick; a new note, a cut and
-  // tremor change at once (or over the short ramp).
-  bool glide = s.module.tracker == FT2 && !c.trigger && !c.quickVolume;
+  // tremor change at once (or over the short ramp), and so does a voice
+  // coming up from silence.
+  bool glide = s.module.tracker == FT2 && !c.trigger && !c.quickVolume && (v.left || v.right);
   SetVoiceGains(v, left, right, glide ? uint32_t(s.tickLeft) : s.rampFrames);
 }
 
