@@ -175,6 +175,12 @@ bool LoadMod(const uint8_t *data, size_t size, Module &m) {
       frames.erase(frames.begin(), frames.begin() + loopStart);
       loopStart = 0;
     }
+    // ProTracker plays a loop from the start only after the whole sample:
+    // the loop follows as a copy.
+    if (Rules(m).wholeBeforeLoop && loopLength > 2 && loopStart == 0 && loopLength < bytes) {
+      frames.insert(frames.end(), frames.begin(), frames.begin() + loopLength);
+      loopStart = uint32_t(bytes);
+    }
     Sample s;
     s.finetune = int8_t(((h[24] & 15) ^ 8) - 8) * 16;
     s.volume = uint8_t(h[25] > 64 ? 64 : h[25]);

@@ -10,14 +10,14 @@ enum { S3M_ROWS = 64, S3M_CHANNELS = 32 };
 
 // Reads one sample header and its PCM data, or an AdLib instrument's
 // registers; packed samples stay silent, and data cut short by the end of
-// the file keeps the frames it holds. False when the header lies outside
-// the file.
-static bool ReadSample(Reader &r, size_t at, bool unsignedData, Sample &s) {
+// the file keeps the frames it holds; C2SPD is held to `rateMax`. False
+// when the header lies outside the file.
+static bool ReadSample(Reader &r, size_t at, bool unsignedData, uint32_t rateMax, Sample &s) {
   if (!r.Has(at, 0x50)) return false;
   s.hasPanning = false;
   s.volume = uint8_t(r.U8(at + 0x1C) > 64 ? 64 : r.U8(at + 0x1C));
   uint32_t rate = r.U32(at + 0x20);
-  s.rate = rate ? (rate > 0xFFFFF ? 0xFFFFF : rate) : 8363;
+  s.rate = rate ? (rate > rateMax ? rateMax : rate) : 8363;
   if (r.U8(at) != 1 || r.U8(at + 0x1E) != 0) {
     SetSampleFrames(s, {}, 0, 0, false);
     s.isAdlib = r.U8(at) == 2;  // a melody instrument; the drums (3..7) stay silent
@@ -139,10 +139,16 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &m) {
 
   for (unsigned i = 0; i < instruments; i++) {
     Sample s;
-    if (!ReadSample(r, size_t(r.U16(insList + 2 * i)) * 16, format == 2, s)) return false;
+    size_t at = size_t(r.U16(insList + 2 * i)) * 16;
+    if (!ReadSample(r, at, format == 2, Rules(m).rateMax, s)) return false;
+    // ST3 keeps each sample's address in a Gravis card's memory (in 32-byte
+    // units, from 1); on a SoundBlaster it writes 0 or 1.
+    m.gravis = m.gravis || (version >> 12 == 1 && r.U16(at + 0x28) > 1);
     m.samples.push_back(std::move(s));
     m.instruments.push_back(SampleInstrument(uint16_t(i)));
   }
+  // The Gravis card has no master volume: ST3 mixes there at the usual 48.
+  if (m.gravis) m.mixVolume = 48;
   // Channels A1..A9 play the AdLib instruments on the OPL2's melody channels.
   bool adlib = false;
   for (const Sample &s : m.samples) adlib = adlib || s.isAdlib;

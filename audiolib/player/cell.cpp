@@ -41,15 +41,17 @@ void ApplyCell(Player &p, Channel &c) {
   Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
   if (Scream(m)) RecallScreamParam(m, c, cell);
   if (p.timingOnly) return RowEffects(p, c);  // a length scan needs no notes
+  // FT2 reads a note beside K00 as a key off, which the K00 then repeats
+  // no more: an instrument number there brings the volume back.
+  if (m.tracker == FT2 && cell.effect == FX_KEY_OFF && cell.param == 0 && cell.note &&
+      cell.note < NOTE_OFF)
+    cell.note = NOTE_OFF, cell.effect = 0;
   // FT2: a delayed note starts as a new note, tone portamento or not.
   bool porta = HasTonePorta(m, cell) && !(m.tracker == FT2 && c.delayTick >= 0);
   const Instrument *next = c.instrument;
   if (cell.instrument)
     next = cell.instrument <= m.instruments.size() ? &m.instruments[cell.instrument - 1] : nullptr;
   bool oldKeyOff = m.oldEffects && cell.note == NOTE_OFF;
-  // FT2 changes instrument only with a note: a number alone, even of an
-  // empty or missing instrument, resets the playing one.
-  if (m.tracker == FT2 && !cell.note && c.delayTick < 0) next = c.instrument;
   if (m.tracker == IT && porta && !m.linkedPorta && !next)
     next = c.instrument;  // compatible Gxx: a missing one is ignored
   // IT keeps the playing instrument beside ===, ^^^ or ~~~ (old effects: not beside ===).
@@ -60,11 +62,13 @@ void ApplyCell(Player &p, Channel &c) {
   // IT carries envelopes only within one instrument: another starts them afresh.
   if (m.tracker == IT && next != c.instrument) c.volumeTick = c.panningTick = c.pitchTick = 0;
   c.instrument = next;
+  if (m.tracker != FT2) c.playing = next;
   if (Rules(m).ptOffset && cell.instrument) c.ptStart = 0, c.ptPast = false;
   if (cell.note == NOTE_OFF) {
     KeyOff(m, c);
   } else if (cell.note == NOTE_CUT) {
     c.sample = nullptr;
+    if (m.tracker == IT) c.key = 0;  // IT: nor does a number alone bring it back
   } else if (cell.note == NOTE_FADE) {
     c.fading = true;
   } else if (cell.note && porta && c.sample && c.instrument) {
@@ -84,12 +88,23 @@ void ApplyCell(Player &p, Channel &c) {
   }
   // FT2: a delayed note restarts the envelopes, instrument number or not.
   if (m.tracker == FT2 && c.delayTick >= 0 && c.trigger) ResetEnvelopes(c);
-  if (cell.instrument && c.instrument) {
-    if (m.tracker == IT && !c.trigger) ItInstrumentAlone(m, c, porta);
-    else if (cell.note < NOTE_FADE) ResetInstrument(p, c, cell.instrument);
+  // FT2: a number alone, even of an empty or missing instrument, resets
+  // the note playing. IT: a number alone while nothing plays waits for the
+  // next note, which then starts as if the number stood beside it.
+  int number = cell.instrument;
+  if (m.tracker == IT && c.trigger && !number) number = c.waitingInstrument;
+  if (m.tracker == IT && (c.trigger || cell.note)) c.waitingInstrument = 0;
+  if (number && (c.playing || c.instrument)) {
+    if (m.tracker == IT && !c.trigger) {
+      ItInstrumentAlone(m, c, porta);
+      if (!c.sample) c.waitingInstrument = number;
+    } else if (cell.note < NOTE_FADE) {
+      ResetInstrument(p, c, number);
+    }
     // FT2: beside a key off it brings back the volume and panning, but
     // restarts neither the note nor its envelopes.
-    else if (cell.note == NOTE_OFF && m.tracker == FT2 && c.sample) ResetVolume(m, c, *c.sample);
+    else if (cell.note == NOTE_OFF && m.tracker == FT2 && c.sample)
+      ResetVolume(m, c, *c.sample);
   }
   VolumeColumn(p, c, cell, true);
   RowEffects(p, c);

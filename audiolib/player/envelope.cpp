@@ -61,7 +61,7 @@ static bool RunEnvelope(const Envelope &e, int &tick, const Channel &c, int off,
 void FinishTick(Player &p, Channel &c) {
   const Module &m = *p.module;
   bool it = m.tracker == IT;
-  const Instrument *ins = c.instrument;
+  const Instrument *ins = c.playing;
   // IT interpolates its envelopes between points in 256ths of a step; FT2 in whole steps.
   const int scale = it ? 256 : 1;
   int envVolume = 64 * scale, envPanning = 32 * scale, envPitch = 32 * scale, vibrato = 0;

@@ -20,8 +20,9 @@ float MixGain(const Module &m) {
     gain = gain * 4 / float(m.channels < 2 ? 2 : m.channels > 8 ? 8 : m.channels);
   if (r.channelLevel == LEVEL_PRE_AMP)
     gain = gain * 96 / kModPlugPreAmp[m.channels / 2 < 15 ? m.channels / 2 : 15];
-  // ST3 plays a stereo mix 11/8 as loud as a mono one.
-  if (r.byMixVolume) gain *= float(m.mixVolume) / 128 * (m.stereo ? 1.0f : 8.0f / 11);
+  // ST3 on a SoundBlaster plays a stereo mix 11/8 as loud as a mono one; on
+  // a Gravis card both are as loud.
+  if (r.byMixVolume) gain *= float(m.mixVolume) / 128 * (m.stereo || m.gravis ? 1.0f : 8.0f / 11);
   return gain;
 }
 

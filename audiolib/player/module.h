@@ -155,6 +155,7 @@ struct Module {
   int globalMax = 64;           // full global volume: 64, IT 128
   int mixVolume = 48;           // S3M master volume 16..127, IT mixing volume 0..128
   bool stereo = true;           // S3M: the file asks for a stereo mix
+  bool gravis = false;          // S3M: saved by ST3 on a Gravis card, which mixes at a fixed level
   int restart = 0;              // order index to loop back to
   std::vector<uint8_t> orders;  // pattern index per position
   std::vector<Pattern> patterns;

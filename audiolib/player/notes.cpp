@@ -5,7 +5,7 @@
 
 void KeyOff(const Module &m, Channel &c) {
   c.keyOn = false;
-  const Instrument *ins = c.instrument;
+  const Instrument *ins = c.playing;
   bool envelope = ins && ins->volume.on && !(c.envelopesOff & 1);
   if (m.tracker == IT) {
     if (c.sample && c.sample->released >= 0) {
@@ -31,7 +31,7 @@ static const uint16_t kSt3Finetune[16] = {7895, 7941, 7985, 8046, 8107, 8169, 82
                                           8363, 8413, 8463, 8529, 8581, 8651, 8723, 8757};
 
 void ResetEnvelopes(Channel &c) {
-  const Instrument *ins = c.instrument;
+  const Instrument *ins = c.playing;
   // IT carry: the envelope goes on from where the last note left it.
   if (!ins || !ins->volume.carry) c.volumeTick = 0;
   if (!ins || !ins->panning.carry) c.panningTick = 0;
@@ -52,6 +52,7 @@ static int RandomAmount(Player &p, int range) {
 void Trigger(Player &p, Channel &c, int note) {
   const Module &m = *p.module;
   uint16_t index = c.instrument ? c.instrument->sampleOf[note - 1] : 0xFFFF;
+  c.playing = c.instrument;
   if (index >= m.samples.size()) {
     // A note on a key with no sample silences the channel, as in FT2.
     c.sample = nullptr;
@@ -112,8 +113,9 @@ void Trigger(Player &p, Channel &c, int note) {
     c.newNoteAction = ins.newNoteAction;
     StartFilter(c, ins);
     c.noteScale = float(s.globalVolume * ins.globalVolume) * (1.0f / (64 * 128));
-    if (ins.defaultPanning >= 0) c.panning = ins.defaultPanning;
-    if (s.hasPanning) c.panning = s.panning;
+    // A default panning, the instrument's or the sample's, ends surround too.
+    if (ins.defaultPanning >= 0) c.panning = ins.defaultPanning, c.surround = false;
+    if (s.hasPanning) c.panning = s.panning, c.surround = false;
     // IT pitch-pan separation: keys above the centre pan right, below it left.
     c.notePanOffset = (note - 1 - ins.pitchPanCentre) * ins.pitchPanSeparation / 2;
     // IT's random variations of each note's volume and panning; the volume
@@ -142,6 +144,11 @@ void ResetInstrument(Player &p, Channel &c, int number) {
     if (Rules(m).sampleSwap && s && playing && s != playing && !c.trigger) c.swap = c.sample = s;
     // EFx starts inverting again from the loop start.
     if (s) c.funkFrame = s->loopStart;
+  }
+  if (!s && m.tracker == FT2 && c.instrument) {
+    // FT2, nothing played yet: the volume of the number's own sample.
+    uint16_t k = c.instrument->sampleOf[c.key ? c.key - 1 : 0];
+    s = k < m.samples.size() ? &m.samples[k] : nullptr;
   }
   if (!s) return;
   ResetVolume(m, c, *s);

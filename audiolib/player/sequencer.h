@@ -9,10 +9,15 @@
 enum { MEM_D, MEM_E, MEM_G, MEM_I, MEM_J, MEM_N, MEM_P, MEM_Q, MEM_S, MEM_T, MEM_W, MEM_COUNT };
 
 struct Channel {
-  const Instrument *instrument = nullptr;
+  const Instrument *instrument = nullptr;  // the number last written: the next note's
+  // The sounding note's instrument: its envelopes, fade-out and auto-vibrato.
+  // FT2 changes it only with a new note; the others with the number.
+  const Instrument *playing = nullptr;
   const Sample *sample = nullptr;
-  int note = 0;            // playing semitone, relative note included, -12..118 (C-0 = 0)
-  int key = 0;             // the pattern's note that started it, 1..120
+  int note = 0;  // playing semitone, relative note included, -12..118 (C-0 = 0)
+  int key = 0;   // the pattern's note that started it, 1..120
+  int waitingInstrument =
+      0;                   // IT: a number that came alone while nothing played, 1-based; 0 = none
   int finetune = 0;        // 1/128 semitone
   uint32_t rate = 8363;    // Hz of C-4 for this note
   int period = 0;          // linear: 64 per semitone; Amiga: 4x ProTracker periods
@@ -100,6 +105,7 @@ struct Player {
   size_t used = 0;
   int order = 0, row = 0, tick = 0;
   int speed = 6, bpm = 125, globalVolume = 64;  // 1..255, 32..255, 0..globalMax
+  int tickBpm = 125;                            // the tempo the tick just played lasts at
   int breakRow = 0;                             // row the next pattern starts at
   bool jump = false;                            // Bxx/Dxx: leave the pattern after this row
   bool loopBack = false;                        // E6x: go back to breakRow in this pattern
@@ -120,8 +126,8 @@ struct Player {
 void ResetPlayer(Player &p, const Module &m, bool loop);
 // Plays one tick; false when the song had already ended.
 bool PlayTick(Player &p);
-// Seconds one tick lasts at the current tempo.
-inline double TickSeconds(const Player &p) { return 2.5 / p.bpm; }
+// Seconds the tick just played lasts.
+inline double TickSeconds(const Player &p) { return 2.5 / p.tickBpm; }
 
 // Effects (effects.cpp).
 void ApplyCell(Player &p, Channel &c);

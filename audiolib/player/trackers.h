@@ -38,7 +38,12 @@ struct TrackerRules {
   // MOD: ProTracker's three octaves: its table's notes alone, slides held
   // between C-1 and B-3 of the finetune's row (periodMin and periodMax unused)
   bool threeOctaves = false;
-  bool sampleSwap = false;  // MOD: an instrument alone swaps the sample at its end (ProTracker)
+  bool sampleSwap = false;     // MOD: an instrument alone swaps the sample at its end (ProTracker)
+  bool tempoNextTick = false;  // a tempo set times the ticks after this one, not this one
+  bool wholeBeforeLoop = false;  // MOD: a loop from the start plays after the whole sample
+  int32_t heardMin = 1, heardMax = 1 << 30;  // a period past these plays as the limit
+  bool st3Periods = false;                   // S3M: notes take ST3's whole-number periods
+  uint32_t rateMax = 0xFFFFF;                // S3M: the highest C2SPD, in Hz
   bool finetuneSixteenths = false;  // XM: finetunes in 16ths of a semitone, as FT2 keeps them
   bool randomAsSquare = false;      // vibrato and tremolo wave 3 plays as a square, not at random
   uint8_t tremoloScale = 128;       // the tremolo moves the volume by depth * wave / this

@@ -72,7 +72,9 @@ TEST(It, VolumeEffects) {
       {"volume column: pan hard right", "C-6 01 CF", 1, 0},
       {"SC2 cuts on tick 2", "C-6 01 .. SC2", 3, 0},
       {"an instrument alone plays a note cut by SCx again", "C-6 01 .. SC1\n--- 01", 7, 1},
-      {"and one cut by ^^^", "C-6 01\n^^^\n--- 01", 13, 1},
+      {"but not one cut by ^^^", "C-6 01\n^^^\n--- 01", 13, 0},
+      {"a number alone while nothing plays: the next note takes it", "--- 01\nC-6", 7, 1},
+      {"with its sample's volume", "--- 01 20\nC-6", 7, 1},
       {"SD2 delays to tick 2", "C-6 01 .. SD2", 1, 0},
       {"SD0 plays as SD1", "C-6 01 .. SD0", 1, 1},
       {"S00 recalls SD2: silent on tick 1", "C-6 01 .. SD2\n^^^\nC-6 01 .. S00", 13, 0},
@@ -149,16 +151,22 @@ TEST(It, SurroundInvertsTheRightSide) {
     const char *name;
     const char *rows;
     bool inverted;
-    uint8_t panning = 32;  // the channel's in the header
+    uint8_t panning = 32;                             // the channel's in the header
+    int instrumentPanning = -1, samplePanning = 128;  // defaults, modwrite's: none (129: IT 32)
   } cases[] = {
       {"centred", "C-6 01", false},
       {"S91", "C-6 01 .. S91", true},
       {"S91 then S90", "C-6 01 .. S91\n--- .. .. S90", false},
       {"S91 then X80", "C-6 01 .. S91\n--- .. .. X80", false},
       {"channel panning 100 in the header", "C-6 01", true, 100},
+      {"the instrument's panning ends it", "C-6 01", false, 100, 32},
+      {"the sample's panning ends it", "C-6 01", false, 100, -1, 129},
   };
   for (const auto &c : cases) {
-    std::vector<float> out = RenderStereo(ItPattern(c.rows), 8 * kTick, c.panning);
+    MwModule m = ItPattern(c.rows);
+    m.instruments[0].defaultPanning = c.instrumentPanning;
+    m.instruments[0].samples[0].panning = c.samplePanning;
+    std::vector<float> out = RenderStereo(m, 8 * kTick, c.panning);
     size_t at = 7 * kTick + 100;
     float left = out[2 * at], right = out[2 * at + 1];
     ASSERT_GT(std::fabs(left), 0.05) << c.name;

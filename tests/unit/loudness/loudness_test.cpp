@@ -40,6 +40,7 @@ struct LevelCase {
   // name, the S3M and IT version words; none = the format's own tracker.
   const char *trackerName = "";
   int createdWith = 0, compatibleWith = 0;
+  bool gus = false;                 // S3M: ST3's Gravis memory addresses in the sample headers
   const uint8_t *pan8xx = nullptr;  // MOD: every note pans with one of these 8 8xx
   char songNamePad = ' ';           // XM: ModPlug Tracker 1.10 to 1.16 pads with zeros
 };
@@ -84,13 +85,14 @@ struct SaverCase {
   const char *trackerName;
   int createdWith, compatibleWith;
   int masterVolume = 48;
+  bool mono = false, gus = false;
   const uint8_t *pan8xx = nullptr;
   char songNamePad = ' ';
 
   operator LevelCase() const {
-    LevelCase c{name, format, channels, volume, false, masterVolume};
+    LevelCase c{name, format, channels, volume, false, masterVolume, mono};
     c.trackerName = trackerName, c.createdWith = createdWith, c.compatibleWith = compatibleWith;
-    c.pan8xx = pan8xx, c.songNamePad = songNamePad;
+    c.gus = gus, c.pan8xx = pan8xx, c.songNamePad = songNamePad;
     return c;
   }
 };
@@ -106,10 +108,13 @@ const SaverCase kSavers[] = {
     {"XmModPlug8Channels", "xm", 8, 40, "FastTracker v 2.00", 0, 0},
     {"XmModPlug16Channels", "xm", 16, 32, "FastTracker v 2.00", 0, 0},
     {"XmModPlug32Channels", "xm", 32, 24, "FastTracker v 2.00", 0, 0},
-    {"XmModPlug116", "xm", 8, 40, "FastTracker v2.00", 0, 0, 48, nullptr, 0},
+    {"XmModPlug116", "xm", 8, 40, "FastTracker v2.00", 0, 0, 48, false, false, nullptr, 0},
     {"S3mImpulseTracker", "s3m", 8, 32, "", 0x3214, 0},
     {"S3mSchismTracker", "s3m", 8, 32, "", 0x4050, 0},
     {"S3mOpenMptMasterVolume80", "s3m", 8, 20, "", 0x5129, 0, 80},
+    // ST3 on a Gravis card: no master volume, and mono as loud as stereo.
+    {"S3mGravisMasterVolume96", "s3m", 8, 20, "", 0x1320, 0, 96, false, true},
+    {"S3mGravisMonoMasterVolume20", "s3m", 8, 32, "", 0x1320, 0, 20, true, true},
     {"ItSchismTracker", "it", 16, 28, "", 0x1050, 0x0214},
     {"ItOpenMpt", "it", 16, 28, "", 0x5129, 0x0214},
     {"ItModPlug4Channels", "it", 4, 64, "", 0x0217, 0x0200},
@@ -119,10 +124,10 @@ const SaverCase kSavers[] = {
     {"ItModPlug109", "it", 16, 40, "", 0x0214, 0x0202},
     {"ItImpulseTracker214p3", "it", 16, 28, "", 0x0217, 0x0214},  // not ModPlug's 0217
     // Which scale a MOD's 8xx are on, the file tells by the values.
-    {"Mod4ChannelsPannedOnS3mScale", "mod", 4, 16, "", 0, 0, 48, kS3mScale8xx},
-    {"Mod4ChannelsPannedOnFullScale", "mod", 4, 16, "", 0, 0, 48, kFullScale8xx},
-    {"Mod8ChannelsPannedOnS3mScale", "mod", 8, 24, "", 0, 0, 48, kS3mScale8xx},
-    {"Mod16ChannelsPannedOnFullScale", "mod", 16, 16, "", 0, 0, 48, kFullScale8xx},
+    {"Mod4ChannelsPannedOnS3mScale", "mod", 4, 16, "", 0, 0, 48, false, false, kS3mScale8xx},
+    {"Mod4ChannelsPannedOnFullScale", "mod", 4, 16, "", 0, 0, 48, false, false, kFullScale8xx},
+    {"Mod8ChannelsPannedOnS3mScale", "mod", 8, 24, "", 0, 0, 48, false, false, kS3mScale8xx},
+    {"Mod16ChannelsPannedOnFullScale", "mod", 16, 16, "", 0, 0, 48, false, false, kFullScale8xx},
 };
 
 // One 64-row pattern. Apart, each channel plays its own line of notes, one
@@ -140,6 +145,7 @@ std::vector<uint8_t> Fixture(const LevelCase &c) {
   m.masterVolume = c.masterVolume;
   m.mono = c.mono;
   m.globalVolume = c.globalVolume;
+  m.gusAddresses = c.gus;
   if (*c.trackerName) m.trackerName = c.trackerName;
   m.songNamePad = c.songNamePad;
   if (c.createdWith && format == "s3m") m.s3mVersion = c.createdWith;

@@ -55,19 +55,34 @@ TEST(Envelopes, Ft2PositionSetPastTheLoopEndLeavesTheLoop) {
   for (int tick = 4; tick < 20; tick++) EXPECT_NEAR(LevelAtTick(r, tick) / full, 1, 0.02) << tick;
 }
 
-// FT2 changes instrument only with a note: a number alone, of another
-// instrument or of none, brings back the playing sample's volume and keeps
-// the playing instrument's envelope.
+// FT2 changes the playing instrument only with a note: a number alone, of
+// another instrument or of none, brings back the playing sample's volume
+// and keeps the playing instrument's envelope; the next note plays the
+// number's instrument. Instrument 1 plays at volume 42 with an envelope
+// held at 21, instrument 2 at volume 20 without one.
 TEST(Envelopes, Ft2InstrumentNumberAloneKeepsThePlayingInstrument) {
-  for (const char *rows : {"C-6 01\n--- .. .. C10\n--- 02", "C-6 01\n--- .. .. C10\n--- 03"}) {
+  const struct {
+    const char *name, *rows;
+    int tick;
+    double level;  // of instrument 1's note
+  } cases[] = {
+      {"another number resets the playing one", "C-6 01\n--- .. .. C10\n--- 02", 14, 1},
+      {"a missing number too", "C-6 01\n--- .. .. C10\n--- 03", 14, 1},
+      // The row before brought back volume 42; a note without a number keeps it.
+      {"the next note plays the number's instrument", "C-6 01\n--- 02\nC-6", 14, 64 / 21.0},
+      {"on a silent channel, its own sample's volume", "--- 01\nC-6", 10, 1},
+  };
+  auto play = [](const char *rows) {
     MwModule m = OnePattern(rows);
     m.instruments[0].samples[0].volume = 42;
     m.instruments[0].volume = {{{0, 21}}, true, 0, -1, -1};
     m.instruments.push_back(LoopedInstrument(SquareWave(32, 64)));
     m.instruments[1].samples[0].volume = 20;
-    Render r = RenderBytes(WriteXm(m), 0.4);
-    EXPECT_NEAR(LevelAtTick(r, 14) / LevelAtTick(r, 4), 1, 0.02) << rows;
-  }
+    return RenderBytes(WriteXm(m), 0.4);
+  };
+  const double first = LevelAtTick(play("C-6 01"), 4);
+  for (const auto &c : cases)
+    EXPECT_NEAR(LevelAtTick(play(c.rows), c.tick) / first, c.level, 0.02) << c.name;
 }
 
 // The envelope has fallen silent by tick 4; a note delayed to tick 7 starts

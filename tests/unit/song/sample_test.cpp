@@ -61,6 +61,20 @@ TEST(Samples, LoopsPlayInOrder) {
   }
 }
 
+// IT: a forward loop of one frame ends the sample on it, and what is left
+// falls away; a ping-pong loop of one frame holds it.
+TEST(Samples, ItLoopOfOneFrame) {
+  for (bool pingPong : {false, true}) {
+    MwSample s = Ramp(8, true);
+    s.loopStart = 4, s.loopLength = 1, s.pingPong = pingPong;
+    std::vector<float> out = Played(s, 12, true);
+    ASSERT_GT(out[4], 0.1);
+    for (size_t i = 5; i < 12; i++)
+      EXPECT_NEAR(out[i], pingPong ? out[4] : out[4] * std::pow(255 / 256.0, i - 4), 1e-5)
+          << (pingPong ? "ping-pong " : "forward ") << i;
+  }
+}
+
 TEST(Samples, DeltaCodedDataDecodes) {
   MwSample s;
   s.data = {0, 30000, -30000, 12345, -1, 32767, -32768, 256, -256};
@@ -82,6 +96,17 @@ TEST(Samples, OneShotFallsAwayFromItsLastFrame) {
   for (size_t i = 8; i < 12; i++)
     EXPECT_NEAR(out[i], out[7] * std::pow(255 / 256.0, i - 7), 1e-5) << i;
   EXPECT_EQ(out[3999], 0);
+}
+
+// A one-shot started past its end (ProTracker's 9xx) plays nothing, and
+// leaves no last frame behind to fade.
+TEST(Samples, OneShotStartedPastItsEndStaysSilent) {
+  MwModule m = OneModPattern("C-3 01 .. 9FA");
+  m.instruments[0] = LoopedInstrument(SquareWave(32, 500));
+  m.instruments[0].samples[0].loopLength = 0;
+  Render r = RenderBytes(WriteMod(m), 0.2);
+  ASSERT_GT(r.frames, 0u);
+  EXPECT_EQ(Level(r, 0, r.frames), 0);
 }
 
 // ProTracker: an instrument number without a note lets the playing sample
