@@ -30,6 +30,7 @@ void RowEffects(Player &p, Channel &c) {
       if (m.tracker != IT) Tremolo(m, c, false);
       break;
     case FX_PANNING: SetPanning(c, param); break;
+    case FX_SURROUND: c.surround = true; break;
     // FT2 reads the offset only as it starts a note: beside a tone
     // portamento it is not even remembered.
     case FX_OFFSET:
@@ -119,7 +120,6 @@ void RowEffects(Player &p, Channel &c) {
     case FX_ST_GLOBAL_SLIDE:
       p.globalVolume = Clamp(ScreamSlide(p, p.globalVolume, param, true), 0, m.globalMax);
       break;
-    case FX_SURROUND: c.surround = true; break;
     case FX_PANBRELLO:
       if (param >> 4) c.panSpeed = uint8_t(param >> 4);
       if (param & 15) c.panDepth = uint8_t(param & 15);

@@ -9,7 +9,7 @@ static constexpr TrackerRules Ft2() {
   r.name = "FastTracker II";
   r.family = FT2;
   r.gain = 0.375f;  // FT2 at its usual amplification, whatever the channel count
-  r.equalPower = true;
+  r.panning = PAN_EQUAL_POWER;
   r.finetuneSixteenths = true;
   r.randomAsSquare = true;
   r.tremoloScale = 64;
@@ -21,7 +21,7 @@ static constexpr TrackerRules Ft2() {
 static constexpr TrackerRules LinearXm(const char *name) {
   TrackerRules r = Ft2();
   r.name = name;
-  r.equalPower = false;
+  r.panning = PAN_LINEAR;
   return r;
 }
 
@@ -46,8 +46,11 @@ static constexpr TrackerRules ProTracker(const char *name) {
   r.name = name;
   r.family = PROTRACKER;
   // Four Amiga channels, two hard on each side; PC trackers playing more
-  // channels share that room among up to eight.
+  // channels share that room among up to eight. The channels start at a
+  // quarter and three quarters (mod.cpp) and pan at twice the separation,
+  // so the Amiga's are hard, and 8xx positions widen alike.
   r.gain = 0.5f;
+  r.panning = PAN_DOUBLE_SEPARATION;
   r.channelLevel = LEVEL_SHARED;
   r.threeOctaves = true;
   r.sampleSwap = true;
@@ -127,6 +130,7 @@ static constexpr TrackerRules It(const char *name) {
   r.gain = 1;  // IT's mixing volume in 128ths
   r.byMixVolume = true;
   r.periodMax = 1 << 24;  // IT's notes below C-1 included
+  r.carryFromFading = true;
   return r;
 }
 
@@ -136,6 +140,9 @@ static constexpr TrackerRules ModPlugIt() {
   TrackerRules r = It("ModPlug Tracker");
   r.gain = 2.0f / 3;
   r.channelLevel = LEVEL_PRE_AMP;
+  // A new note after one fading out (at its envelope's end, say) starts
+  // the envelopes afresh.
+  r.carryFromFading = false;
   return r;
 }
 
