@@ -34,8 +34,4 @@ void PanGains(const Module &m, float gain, int panning, bool surround, float &le
   if (law == PAN_EQUAL_POWER) left = gain * std::sqrt(1 - pan), right = gain * std::sqrt(pan);
   else left = gain * (1 - pan), right = gain * pan;
   if (surround) right = -left;
-  if (law == PAN_DOUBLE_SEPARATION) {
-    float middle = (left + right) / 2, side = left - right;
-    left = middle + side, right = middle - side;
-  }
 }
