@@ -66,8 +66,9 @@ void Trigger(Player &p, Channel &c, int note) {
   int real = c.instrument->noteOf[note - 1] + s.relativeNote;
   if (real < (m.tracker == IT ? -12 : 0) || real >= 119) return;
   // IT carries envelopes only from a note still held, here or moved to the background.
-  if (m.tracker == IT && !(c.sample && c.keyOn) && c.movedTo < 0)
-    c.volumeTick = c.panningTick = c.pitchTick = 0;
+  bool carries =
+      ((c.sample && c.keyOn) || c.movedTo >= 0) && (Rules(m).carryFromFading || !c.fading);
+  if (m.tracker == IT && !carries) c.volumeTick = c.panningTick = c.pitchTick = 0;
   c.sample = &s == c.funkOf ? &FunkCopy(p, c) : &s;  // ProTracker: EFx's inverted copy
   c.note = real;
   c.key = note;
