@@ -117,10 +117,10 @@ void ApplyCell(Player &p, Channel &c) {
     } else if (cell.note < NOTE_FADE) {
       ResetInstrument(p, c, number);
     }
-    // FT2: beside a key off it brings back the volume and panning, but
-    // restarts neither the note nor its envelopes.
+    // FT2: beside a key off it brings back the volume and panning and
+    // restarts the tremor, but neither the note nor its envelopes.
     else if (cell.note == NOTE_OFF && m.tracker == FT2 && c.sample)
-      ResetVolume(m, c, *c.sample);
+      ResetVolume(m, c, *c.sample), c.tremorPos = 0, c.tremorMuted = false;
   }
   VolumeColumn(p, c, cell, true);
   RowEffects(p, c);

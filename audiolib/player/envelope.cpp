@@ -89,9 +89,6 @@ void FinishTick(Player &p, Channel &c) {
     vibrato = it ? (c.sample ? AutoVibrato(c, c.sample->vibrato, false) : 0)
                  : AutoVibrato(c, ins->vibrato, true);
   }
-  // FT2's tremor mutes the heard volume, which stays muted after the effect
-  // until the volume is set again; the others mute only while it runs.
-  if (m.tracker == FT2 && c.volume != c.tremorVolume) c.tremorMuted = false;
   int volume = c.muted ? 0 : HeardVolume(m, c);
   c.gain = float(volume * envVolume) * float(c.fade) * float(p.globalVolume * c.channelVolume) *
            c.noteScale * (1.0f / (64.0f * 64.0f * 32768.0f * 64.0f)) / float(m.globalMax * scale);

@@ -107,7 +107,7 @@ void Trigger(Player &p, Channel &c, int note) {
   if (!(c.tremWave & 4)) c.tremPos = 0;
   c.retrigCount = 0;
   c.tremorPos = 0;
-  c.tremorMuted = false;
+  if (m.tracker != FT2) c.tremorMuted = false;
   if (m.tracker == IT) {
     // IT restarts the envelopes on every note, instrument number or not.
     ResetEnvelopes(c);

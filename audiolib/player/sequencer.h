@@ -58,7 +58,9 @@ struct Channel {
   uint8_t globalSlide = 0, panSlide = 0, offset = 0;
   uint8_t retrigVolume = 0, retrigSpeed = 0, retrigCount = 0;
   uint8_t tremor = 0, tremorPos = 0;
-  uint8_t tremorVolume = 0;  // FT2: the volume a tremor muted; the muting holds until it changes
+  // FT2's tremor mutes the heard volume, and the muting holds after the
+  // effect, through volume changes and new notes, until an instrument
+  // number; the others mute only while it runs.
   bool tremorMuted = false, glissando = false;
   int loopRow = 0, loopCount = 0;       // pattern loop start and repeats left
   uint8_t memory[MEM_COUNT] = {};       // S3M and IT: the last non-zero parameters (MEM_ slots)
