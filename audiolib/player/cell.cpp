@@ -61,6 +61,7 @@ void ApplyCell(Player &p, Channel &c) {
     EndNoteForNew(p, c, cell.note, next);
   // IT carries envelopes only within one instrument: another starts them afresh.
   if (m.tracker == IT && next != c.instrument) c.volumeTick = c.panningTick = c.pitchTick = 0;
+  bool sameInstrument = next == c.instrument;
   c.instrument = next;
   if (m.tracker != FT2) c.playing = next;
   if (Rules(m).ptOffset && cell.instrument) c.ptStart = 0, c.ptPast = false;
@@ -96,6 +97,11 @@ void ApplyCell(Player &p, Channel &c) {
   } else if (m.tracker == IT && cell.instrument && !porta && !c.sample && c.key && c.instrument) {
     Trigger(p, c, c.key);  // IT: an instrument number alone plays the ended note again
   }
+  // ST3 on a SoundBlaster: the playing instrument's number restarts its
+  // ended sample, beside a tone portamento too.
+  if (m.card == CARD_SOUNDBLASTER && cell.instrument && sameInstrument && c.sample &&
+      c.sampleEnded && !c.trigger)
+    RetriggerNote(m, c);
   // FT2: a delayed note restarts the envelopes, instrument number or not.
   if (m.tracker == FT2 && c.delayTick >= 0 && c.trigger) ResetEnvelopes(c);
   // FT2: a number alone, even of an empty or missing instrument, resets
