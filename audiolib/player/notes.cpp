@@ -96,6 +96,8 @@ void Trigger(Player &p, Channel &c, int note) {
     // FT2 stops a note whose offset lies past the sample's end, looped or not.
     if (m.tracker == FT2 && c.startFrame >= (s.pingPongBack ? s.pingPongBack : s.end))
       c.sample = nullptr;
+    // The PC trackers' MODs play the loop from its start.
+    if (m.tracker == PROTRACKER && s.looped && c.startFrame >= s.end) c.startFrame = s.loopStart;
     // IT ignores an offset past the end; with old effects it plays from there.
     if (m.tracker == IT && !m.oldEffects && c.startFrame >= s.end) c.startFrame = 0;
   } else if (m.tracker == ST3 && !cell.instrument) {
