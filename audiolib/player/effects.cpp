@@ -26,10 +26,11 @@ void RowEffects(Player &p, Channel &c) {
     case FX_TREMOLO:
       if (param >> 4) c.tremSpeed = uint8_t((param >> 4) * 4);
       if (param & 15) c.tremDepth = uint8_t(param & 15);
-      // FT2 and ProTracker hold the tremolo on the row's first tick; it moves on after.
-      if (!Scream(m)) Tremolo(m, c, false);
+      // FT2, ProTracker and ST3 hold the tremolo on the row's first tick; it moves on after.
+      if (m.tracker != IT) Tremolo(m, c, false);
       break;
     case FX_PANNING: SetPanning(c, param); break;
+    case FX_SURROUND: c.surround = true; break;
     // FT2 reads the offset only as it starts a note: beside a tone
     // portamento it is not even remembered.
     case FX_OFFSET:
@@ -68,13 +69,15 @@ void RowEffects(Player &p, Channel &c) {
     case FX_ENVELOPE_POS:
       c.volumeTick = param;
       // FT2 quirk: Lxx moves the panning envelope only when the volume envelope has sustain.
-      if (c.instrument && c.instrument->volume.sustain >= 0) c.panningTick = param;
+      if (c.playing && c.playing->volume.sustain >= 0) c.panningTick = param;
       break;
     case FX_PANNING_SLIDE: Recall(p, c.panSlide, param); break;
     case FX_MULTI_RETRIG: {
       bool running = c.retrigSpeed != 0;
-      if (param >> 4) c.retrigVolume = uint8_t(param >> 4);
+      if (param >> 4 || m.tracker == ST3) c.retrigVolume = uint8_t(param >> 4);
       if (param & 15) c.retrigSpeed = uint8_t(param & 15);
+      // S3M's Qx0 retriggers on every tick.
+      else if (m.tracker == ST3) c.retrigSpeed = 1;
       // FT2 counts tick 0 too: beside a note it only counts; without one a
       // retrigger already running may fire.
       if (m.tracker == FT2 && cell.note) c.retrigCount++;
@@ -117,7 +120,6 @@ void RowEffects(Player &p, Channel &c) {
     case FX_ST_GLOBAL_SLIDE:
       p.globalVolume = Clamp(ScreamSlide(p, p.globalVolume, param, true), 0, m.globalMax);
       break;
-    case FX_SURROUND: c.surround = true; break;
     case FX_PANBRELLO:
       if (param >> 4) c.panSpeed = uint8_t(param >> 4);
       if (param & 15) c.panDepth = uint8_t(param & 15);
@@ -125,10 +127,10 @@ void RowEffects(Player &p, Channel &c) {
       break;
     case FX_MIDI_MACRO: MidiMacro(p, c, param); break;
   }
-  // IT's vibrato plays on a row's first tick too.
-  if (m.tracker == IT && (cell.effect == FX_VIBRATO || cell.effect == FX_FINE_VIBRATO ||
-                          cell.effect == FX_ST_VIBRATO_SLIDE))
-    Vibrato(m, c, false, true);
+  // IT's and ST3's vibrato plays on a row's first tick too.
+  if (Scream(m) && (cell.effect == FX_VIBRATO || cell.effect == FX_FINE_VIBRATO ||
+                    cell.effect == FX_ST_VIBRATO_SLIDE))
+    Vibrato(m, c, cell.effect == FX_FINE_VIBRATO, true);
 }
 
 void TickEffects(Player &p, Channel &c) {
@@ -206,7 +208,8 @@ void TickEffects(Player &p, Channel &c) {
       break;
     }
     case FX_TEMPO:
-      if (m.tracker == IT && param < 32)
+      // T0x and T1x slide the tempo down and up on the later ticks.
+      if (Scream(m) && param < 32)
         p.bpm = Clamp(p.bpm + (param >> 4 ? param & 15 : -(param & 15)), 32, 255);
       break;
     case FX_ST_GLOBAL_SLIDE:

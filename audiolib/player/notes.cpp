@@ -5,7 +5,7 @@
 
 void KeyOff(const Module &m, Channel &c) {
   c.keyOn = false;
-  const Instrument *ins = c.instrument;
+  const Instrument *ins = c.playing;
   bool envelope = ins && ins->volume.on && !(c.envelopesOff & 1);
   if (m.tracker == IT) {
     if (c.sample && c.sample->released >= 0) {
@@ -18,6 +18,8 @@ void KeyOff(const Module &m, Channel &c) {
   }
   // FT2: key off without a volume envelope cuts the note at once.
   if (!envelope) c.volume = c.outVolume = 0, c.quickVolume = true;
+  c.panningKept =
+      ins && ins->panning.sustain >= 0 && c.panningTick == ins->panning.tick[ins->panning.sustain];
 }
 
 void NoteAction(const Module &m, Channel &c, int action) {
@@ -31,12 +33,13 @@ static const uint16_t kSt3Finetune[16] = {7895, 7941, 7985, 8046, 8107, 8169, 82
                                           8363, 8413, 8463, 8529, 8581, 8651, 8723, 8757};
 
 void ResetEnvelopes(Channel &c) {
-  const Instrument *ins = c.instrument;
+  const Instrument *ins = c.playing;
   // IT carry: the envelope goes on from where the last note left it.
   if (!ins || !ins->volume.carry) c.volumeTick = 0;
   if (!ins || !ins->panning.carry) c.panningTick = 0;
   if (!ins || !ins->pitch.carry) c.pitchTick = 0;
   c.keyOn = true;
+  c.panningKept = false;
   c.fading = false;
   c.fade = 32768;
   c.autoVibPos = 0;
@@ -52,6 +55,7 @@ static int RandomAmount(Player &p, int range) {
 void Trigger(Player &p, Channel &c, int note) {
   const Module &m = *p.module;
   uint16_t index = c.instrument ? c.instrument->sampleOf[note - 1] : 0xFFFF;
+  c.playing = c.instrument;
   if (index >= m.samples.size()) {
     // A note on a key with no sample silences the channel, as in FT2.
     c.sample = nullptr;
@@ -62,8 +66,9 @@ void Trigger(Player &p, Channel &c, int note) {
   int real = c.instrument->noteOf[note - 1] + s.relativeNote;
   if (real < (m.tracker == IT ? -12 : 0) || real >= 119) return;
   // IT carries envelopes only from a note still held, here or moved to the background.
-  if (m.tracker == IT && !(c.sample && c.keyOn) && c.movedTo < 0)
-    c.volumeTick = c.panningTick = c.pitchTick = 0;
+  bool carries =
+      ((c.sample && c.keyOn) || c.movedTo >= 0) && (Rules(m).carryFromFading || !c.fading);
+  if (m.tracker == IT && !carries) c.volumeTick = c.panningTick = c.pitchTick = 0;
   c.sample = &s == c.funkOf ? &FunkCopy(p, c) : &s;  // ProTracker: EFx's inverted copy
   c.note = real;
   c.key = note;
@@ -142,6 +147,11 @@ void ResetInstrument(Player &p, Channel &c, int number) {
     if (Rules(m).sampleSwap && s && playing && s != playing && !c.trigger) c.swap = c.sample = s;
     // EFx starts inverting again from the loop start.
     if (s) c.funkFrame = s->loopStart;
+  }
+  if (!s && m.tracker == FT2 && c.instrument) {
+    // FT2, nothing played yet: the volume of the number's own sample.
+    uint16_t k = c.instrument->sampleOf[c.key ? c.key - 1 : 0];
+    s = k < m.samples.size() ? &m.samples[k] : nullptr;
   }
   if (!s) return;
   ResetVolume(m, c, *s);

@@ -3,20 +3,38 @@
 #include "player/effects.h"
 #include "player/trackers.h"
 
-// FT2 and ProTracker play the "random" wave as a square; ST3 and IT as random.
-static int LfoWave(const Module &m, int wave) {
-  return (wave & 3) == 3 && Rules(m).randomAsSquare ? 2 : wave;
+// ST3's own waves, doubled to the others' scale: its sine is 127 sin
+// rounded, its ramp falls, and all of them peak at 127.
+static int St3Wave(int wave, uint8_t pos) {
+  static const uint8_t sine[32] = {0,   12,  25,  37,  49,  60,  71,  81,  90,  98,  106,
+                                   112, 117, 122, 125, 126, 127, 126, 125, 122, 117, 112,
+                                   106, 98,  90,  81,  71,  60,  49,  37,  25,  12};
+  int i = pos >> 2 & 63, half = i < 32 ? 1 : -1;
+  switch (wave & 3) {
+    case 0: return 2 * half * sine[i & 31];
+    case 1: return 2 * (i < 32 ? -4 * i : 255 - 4 * i);
+    case 2: return 2 * half * 127;
+  }
+  return Waveform(wave, pos);
+}
+
+// The wave at `pos`. FT2 and ProTracker play the "random" wave as a square;
+// ST3 and IT as random.
+static int LfoValue(const Module &m, int wave, uint8_t pos) {
+  if (m.tracker == ST3) return St3Wave(wave, pos);
+  return Waveform((wave & 3) == 3 && Rules(m).randomAsSquare ? 2 : wave, pos);
 }
 
 // `fine`: U; ST3 keeps the depth as written, so U after H (or H after U) plays it in its own units.
-// `first`: IT plays vibrato on a row's first tick too.
+// `first`: IT and ST3 play vibrato on a row's first tick too; ST3 plays it
+// where the wave stands and moves on only after.
 void Vibrato(const Module &m, Channel &c, bool fine, bool first) {
   // IT without old effects plays vibrato half as deep as the others.
   int scale = m.tracker == IT && !m.oldEffects ? 256 : 128;
   int depth = fine && Rules(m).fineVibratoAsWritten ? c.vibDepth / 4 : c.vibDepth;
   if (m.tracker != IT) {
-    c.outPeriod = c.period + Waveform(LfoWave(m, c.vibWave), c.vibPos) * depth / scale;
-    c.vibPos = uint8_t(c.vibPos + c.vibSpeed);
+    c.outPeriod = c.period + LfoValue(m, c.vibWave, c.vibPos) * depth / scale;
+    if (!first) c.vibPos = uint8_t(c.vibPos + c.vibSpeed);
     return;
   }
   // IT moves the position before reading it, except on a row's first tick
@@ -32,8 +50,8 @@ void Tremolo(const Module &m, Channel &c, bool advance) {
   // FT2 and ProTracker quirk: the ramp-down tremolo takes the half of its
   // ramp from the vibrato position, and only its direction from its own.
   bool ramp = (c.tremWave & 3) == 1 && Rules(m).tremoloRamp;
-  int v = Waveform(LfoWave(m, c.tremWave),
-                   ramp ? uint8_t((c.tremPos & 0x7F) | (c.vibPos & 0x80)) : c.tremPos);
+  int v =
+      LfoValue(m, c.tremWave, ramp ? uint8_t((c.tremPos & 0x7F) | (c.vibPos & 0x80)) : c.tremPos);
   if (ramp && (v < 0) != ((c.tremPos & 0x80) != 0)) v = -v;
   c.outVolume = Clamp(c.volume + v * c.tremDepth / Rules(m).tremoloScale, 0, 64);
   if (advance) c.tremPos = uint8_t(c.tremPos + c.tremSpeed);

@@ -108,6 +108,12 @@ static int LinearFinetune(const Module &m, int finetune) {
 // note-based and the tuning scales the frequency instead.
 int NotePeriod(const Module &m, int note, int finetune, uint32_t rate) {
   if (m.linear) return 7680 - note * 64 - LinearFinetune(m, finetune);
+  // ST3 scales its octave of periods by C2SPD, then halves it per octave,
+  // rounding down each time.
+  static const uint16_t kSt3Octave[12] = {1712, 1616, 1524, 1440, 1356, 1280,
+                                          1208, 1140, 1076, 1016, 960,  907};
+  if (Rules(m).st3Periods && note >= 0 && rate > 0)
+    return int(8363u * 16 * kSt3Octave[note % 12] / rate) >> note / 12;
   int period = TablePeriod(m, note, finetune);
   if (period < 0)
     period = int(lround(kAmigaC0 * std::exp2(-(note + finetune / 128.0) / 12.0) * 8363.0 / rate));
@@ -117,7 +123,8 @@ int NotePeriod(const Module &m, int note, int finetune, uint32_t rate) {
 
 double PeriodFrequency(const Module &m, int period, uint32_t rate) {
   if (period < 1 && m.tracker == PROTRACKER) return 0;
-  if (period < 1) period = 1;
+  const TrackerRules &r = Rules(m);
+  period = period < r.heardMin ? r.heardMin : period > r.heardMax ? r.heardMax : period;
   if (m.linear) return rate * std::exp2((4608 - period) / 768.0);
   return (m.tracker == PROTRACKER ? kPalClock : kXmAmigaClock) / period;
 }
@@ -137,6 +144,12 @@ int ShiftedPeriod(const Module &m, int period, int semitones, int finetune) {
 // The period of the semitone nearest to `period`, keeping the finetune.
 int GlissandoPeriod(const Module &m, int period, int finetune, uint32_t rate) {
   if (period < 1) return period;
+  // ST3 plays the first note the period reaches, as its table lookup does.
+  if (Rules(m).st3Periods) {
+    int note = 0;
+    while (note < 119 && NotePeriod(m, note, finetune, rate) > period) note++;
+    return NotePeriod(m, note, finetune, rate);
+  }
   if (HasTable(m, finetune)) return TablePeriod(m, TableNote(m, period, finetune), finetune);
   double note = m.linear ? (7680 - period - LinearFinetune(m, finetune)) / 64.0
                          : 12.0 * std::log2(kAmigaC0 * 8363.0 / rate / period) - finetune / 128.0;

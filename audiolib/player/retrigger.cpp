@@ -14,7 +14,8 @@ void RetriggerNote(const Module &m, Channel &c) {
 }
 
 void MultiRetrig(const Module &m, Channel &c) {
-  if (!c.retrigSpeed) return;
+  // FT2 takes an interval of 0 as every tick; the others do nothing.
+  if (!c.retrigSpeed && m.tracker != FT2) return;
   if (m.tracker == IT) {
     // IT counts down across rows too, but an empty count retriggers at
     // once, on a row's first tick as well.

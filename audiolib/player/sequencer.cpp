@@ -1,6 +1,7 @@
 // Orders, rows and ticks: when rows start, what repeats, where the song
 // goes next and when it has ended.
 #include "player/sequencer.h"
+#include "player/trackers.h"
 
 static const Cell kEmptyCell{};
 
@@ -13,7 +14,7 @@ void ResetPlayer(Player &p, const Module &m, bool loop) {
   p.module = &m;
   p.loop = loop;
   p.speed = m.speed;
-  p.bpm = m.bpm;
+  p.bpm = p.tickBpm = m.bpm;
   p.globalVolume = m.globalVolume;
   size_t background = m.tracker == IT ? BACKGROUND_CHANNELS : 0;
   p.channels.assign(size_t(m.channels) + background, Channel{});
@@ -96,14 +97,17 @@ bool PlayTick(Player &p) {
       Channel &c = p.channels[i];
       c.trigger = c.released = c.quickVolume = c.keepFilter = false;
       c.swap = nullptr;
+      c.wake = false;
       c.movedTo = -1;
-      // FT2 holds a glissando's semitone on the ticks it does not slide.
-      bool held = c.glissando && p.module->tracker == FT2;
+      // FT2 and ST3 hold a glissando's semitone on the ticks it does not slide.
+      bool held = c.glissando && (p.module->tracker == FT2 || Rules(*p.module).st3Periods);
       c.outPeriod = held ? GlissandoPeriod(*p.module, c.period, c.finetune, c.rate) : c.period;
       c.outVolume = c.volume;
       c.panOffset = 0;
     }
   size_t channels = size_t(p.module->channels);
+  // ProTracker's timer takes a new tempo at its next tick.
+  int bpm = p.bpm;
   if (p.tick == 0 && !p.repeatingRow) {
     p.extraTicks = 0;
     StartRow(p);
@@ -121,6 +125,7 @@ bool PlayTick(Player &p) {
   if (!p.timingOnly)
     for (size_t i = 0; i < p.used; i++)
       if (i < channels || p.channels[i].sample) FinishTick(p, p.channels[i]);
+  p.tickBpm = Rules(*p.module).tempoNextTick ? bpm : p.bpm;
   if (++p.tick >= p.speed + p.extraTicks) {
     p.tick = 0;
     if (!NextRow(p)) p.ended = true;

@@ -9,7 +9,10 @@
 enum { MEM_D, MEM_E, MEM_G, MEM_I, MEM_J, MEM_N, MEM_P, MEM_Q, MEM_S, MEM_T, MEM_W, MEM_COUNT };
 
 struct Channel {
-  const Instrument *instrument = nullptr;
+  const Instrument *instrument = nullptr;  // the number last written: the next note's
+  // The sounding note's instrument: its envelopes, fade-out and auto-vibrato.
+  // FT2 changes it only with a new note; the others with the number.
+  const Instrument *playing = nullptr;
   const Sample *sample = nullptr;
   int note = 0;  // playing semitone, relative note included, -12..118 (C-0 = 0)
   int key = 0;   // the pattern's note that started it, 1..120
@@ -24,9 +27,10 @@ struct Channel {
   int channelVolume = 64;  // IT channel volume 0..64
   bool muted = false;      // a channel the file disables
   bool keyOn = false;
-  bool fading = false;  // IT: the fade-out runs (key off, note fade, envelope end)
-  int fade = 32768;     // fade-out volume 0..32768
-  float noteScale = 1;  // IT sample and instrument global volumes, 0..1
+  bool panningKept = false;  // FT2: the panning envelope stays at the sustain it held at key off
+  bool fading = false;       // IT: the fade-out runs (key off, note fade, envelope end)
+  int fade = 32768;          // fade-out volume 0..32768
+  float noteScale = 1;       // IT sample and instrument global volumes, 0..1
   int volumeTick = 0, panningTick = 0, pitchTick = 0;  // envelope positions in ticks
   uint8_t envelopesOff = 0;   // IT S77/S79/S7B: 1 volume, 2 panning, 4 pitch
   uint8_t newNoteAction = 0;  // IT: what the note does when the next one starts
@@ -61,6 +65,7 @@ struct Channel {
   uint8_t volumeColumnSlide = 0;        // IT volume column slides' own memory
   uint8_t highOffset = 0;               // IT SAy: offset bits 16..19
   uint32_t lastStart = 0;               // S3M: the frame the last note started at
+  bool sampleEnded = false;             // the voice has played the sample out (the song tells)
   int arpeggioLeft = 0;                 // S3M: the period the last arpeggio tick played, 0 = none
   uint8_t cutoff = 127, resonance = 0;  // IT filter 0..127, from the instrument or Zxx
   uint8_t macro = 0;                    // IT SFx: the macro Z00..Z7F run, 0..15
@@ -83,7 +88,8 @@ struct Channel {
   bool quickVolume =
       false;  // FT2: the volume was set (volume, instrument, cut, tremor), not slid: no glide
   const Sample *swap =
-      nullptr;  // ProTracker: an instrument number's sample, heard from the playing one's end
+      nullptr;        // ProTracker: an instrument number's sample, heard from the playing one's end
+  bool wake = false;  // MOD: a tone portamento's note restarts a sample that has played out
   uint32_t startFrame = 0;
   float gain = 0;          // final volume 0..1
   int finalPanning = 128;  // 0..255 after the envelope
@@ -102,6 +108,7 @@ struct Player {
   size_t used = 0;
   int order = 0, row = 0, tick = 0;
   int speed = 6, bpm = 125, globalVolume = 64;  // 1..255, 32..255, 0..globalMax
+  int tickBpm = 125;                            // the tempo the tick just played lasts at
   int breakRow = 0;                             // row the next pattern starts at
   bool jump = false;                            // Bxx/Dxx: leave the pattern after this row
   bool loopBack = false;                        // E6x: go back to breakRow in this pattern
@@ -122,8 +129,8 @@ struct Player {
 void ResetPlayer(Player &p, const Module &m, bool loop);
 // Plays one tick; false when the song had already ended.
 bool PlayTick(Player &p);
-// Seconds one tick lasts at the current tempo.
-inline double TickSeconds(const Player &p) { return 2.5 / p.bpm; }
+// Seconds the tick just played lasts.
+inline double TickSeconds(const Player &p) { return 2.5 / p.tickBpm; }
 
 // Effects (effects.cpp).
 void ApplyCell(Player &p, Channel &c);

@@ -4,13 +4,17 @@
 #include "player/trackers.h"
 
 // ProTracker stops slides at C-1 and B-3 of the finetune's row (B-3 at 113
-// at most); the others only keep the period valid.
+// at most); the others only keep the period valid. ST3 stops a note slid up
+// to period 0, and skips a step down that would pass its highest period.
 void SlidePeriod(Player &p, Channel &c, int amount) {
   const Module &m = *p.module;
   const TrackerRules &r = Rules(m);
   int low = r.threeOctaves ? NotePeriod(m, 71, c.finetune, c.rate) : r.periodMin;
   int high = r.threeOctaves ? NotePeriod(m, 36, c.finetune, c.rate) : r.periodMax;
-  c.period = c.outPeriod = Clamp(c.period + amount, low, high);
+  int period = c.period + amount;
+  if (m.tracker == ST3 && period < 1) c.sample = nullptr;
+  if (m.tracker == ST3 && period > high) period = c.period;
+  c.period = c.outPeriod = Clamp(period, low, high);
 }
 
 void SlideVolume(Channel &c, int param) {
@@ -64,12 +68,18 @@ static int ArpeggioStep(const Player &p) {
   return left < 16 ? left % 3 : left == 16 ? 0 : 2;
 }
 
-// ST3 plays the arpeggio from the note, not from the slid period.
+// ST3 plays the arpeggio from the note, not from the slid period: with its
+// periods, the period of the note that many semitones up.
 void Arpeggio(Player &p, Channel &c, int param) {
   const Module &m = *p.module;
   bool st3 = m.tracker == ST3;
-  int base = st3 && c.sample ? NotePeriod(m, c.note, c.finetune, c.rate) : c.period;
   const int semis[3] = {0, param >> 4, param & 15};
-  c.outPeriod = ShiftedPeriod(m, base, semis[ArpeggioStep(p)], c.finetune);
+  int shift = semis[ArpeggioStep(p)];
+  if (st3 && c.sample && Rules(m).st3Periods)
+    c.outPeriod = NotePeriod(m, c.note + shift, c.finetune, c.rate);
+  else {
+    int base = st3 && c.sample ? NotePeriod(m, c.note, c.finetune, c.rate) : c.period;
+    c.outPeriod = ShiftedPeriod(m, base, shift, c.finetune);
+  }
   if (st3) c.arpeggioLeft = c.outPeriod;
 }

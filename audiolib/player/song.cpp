@@ -22,6 +22,7 @@ struct Song {
   uint32_t rampFrames = 0;  // 0 = changes at once
   float gain = 0;           // the tracker's mixing level (level.h)
   size_t tickLeft = 0;      // frames left in the current tick
+  int globalVolume = -1;    // the player's global volume on the tick before
   double length = -1;       // seconds, -1 = not measured yet
   Opl opl;                  // S3M AdLib channels; played only when the module has them
 };
@@ -64,7 +65,9 @@ static void UpdateVoice(Song &s, size_t i) {
   }
   if (c.trigger) {
     FadeToGhost(s, i);
-    v.sample = c.sample;
+    // A one-shot started past its end plays nothing, and leaves nothing.
+    bool past = c.sample && !c.sample->looped && c.startFrame >= c.sample->end;
+    v.sample = past ? nullptr : c.sample;
     v.pos = uint64_t(c.startFrame) << 32;
     v.left = v.right = 0;
     v.ramp = 0;
@@ -72,6 +75,9 @@ static void UpdateVoice(Song &s, size_t i) {
     v.swap = nullptr;
   }
   if (c.swap && v.sample) v.swap = c.swap;
+  // ProTracker: after a sample that has played out, the new one starts at once.
+  else if (c.swap) v.sample = c.swap, v.pos = 0;
+  else if (c.wake && !v.sample) v.sample = c.sample, v.pos = 0;
   if (!c.sample) v.sample = nullptr;
   if (!v.sample) return;
   if (s.module.tracker == IT) UpdateVoiceFilter(v, c, s.rate);
@@ -81,8 +87,10 @@ static void UpdateVoice(Song &s, size_t i) {
   PanGains(s.module, c.gain * s.gain, c.finalPanning, c.surround, left, right);
   if (!s.rampFrames && c.trigger) v.left = left, v.right = right;
   // FT2 glides each volume change over the tick; a new note, a cut and
-  // tremor change at once (or over the short ramp).
-  bool glide = s.module.tracker == FT2 && !c.trigger && !c.quickVolume;
+  // tremor change at once (or over the short ramp), and so do the global
+  // volume and a voice coming up from silence.
+  bool glide = s.module.tracker == FT2 && !c.trigger && !c.quickVolume &&
+               s.player.globalVolume == s.globalVolume && (v.left || v.right);
   SetVoiceGains(v, left, right, glide ? uint32_t(s.tickLeft) : s.rampFrames);
 }
 
@@ -93,10 +101,12 @@ static bool NextTick(Song &s) {
   size_t first = s.module.tracker == IT ? 0 : size_t(s.module.channels);
   for (size_t i = first; i < s.player.used; i++)
     if (!s.voices[i].sample) s.player.channels[i].sample = nullptr;
+  for (size_t i = 0; i < s.player.used; i++) s.player.channels[i].sampleEnded = !s.voices[i].sample;
   if (!PlayTick(s.player)) return false;
   // The trackers mix whole frames per tick and drop the rest.
   s.tickLeft = size_t(s.rate * TickSeconds(s.player));
   for (size_t i = 0; i < s.player.used; i++) UpdateVoice(s, i);
+  s.globalVolume = s.player.globalVolume;
   for (size_t i = 0; i < s.module.adlibChannel.size(); i++)
     if (s.module.adlibChannel[i])
       UpdateAdlib(s.opl, s.module, s.player.channels[i], s.module.adlibChannel[i] - 1);
@@ -184,6 +194,7 @@ void SongRestart(Song *s) {
   s->voices.assign(s->voices.size(), Voice{});
   if (!s->module.adlibChannel.empty()) OplReset(s->opl, s->rate);
   s->tickLeft = 0;
+  s->globalVolume = -1;
 }
 
 double SongLength(Song *s) {

@@ -9,7 +9,7 @@ static constexpr TrackerRules Ft2() {
   r.name = "FastTracker II";
   r.family = FT2;
   r.gain = 0.375f;  // FT2 at its usual amplification, whatever the channel count
-  r.equalPower = true;
+  r.panning = PAN_EQUAL_POWER;
   r.finetuneSixteenths = true;
   r.randomAsSquare = true;
   r.tremoloScale = 64;
@@ -21,7 +21,7 @@ static constexpr TrackerRules Ft2() {
 static constexpr TrackerRules LinearXm(const char *name) {
   TrackerRules r = Ft2();
   r.name = name;
-  r.equalPower = false;
+  r.panning = PAN_LINEAR;
   return r;
 }
 
@@ -51,6 +51,8 @@ static constexpr TrackerRules ProTracker(const char *name) {
   r.channelLevel = LEVEL_SHARED;
   r.threeOctaves = true;
   r.sampleSwap = true;
+  r.tempoNextTick = true;  // the Amiga's timer takes a new rate as it next runs out
+  r.wholeBeforeLoop = true;
   r.randomAsSquare = true;
   r.tremoloScale = 64;
   r.tremoloRamp = true;
@@ -58,14 +60,25 @@ static constexpr TrackerRules ProTracker(const char *name) {
   return r;
 }
 
+// Soundtracker plays a looped sample from its loop start (the loader cuts
+// what comes before).
+static constexpr TrackerRules Soundtracker() {
+  TrackerRules r = ProTracker("Soundtracker");
+  r.wholeBeforeLoop = false;
+  return r;
+}
+
 // The PC trackers play MODs without ProTracker's sample offset and swap,
-// with notes past its three octaves, and slide down as far as a period
-// goes and up to period 14.
+// with notes past its three octaves, slide down as far as a period goes
+// and up to period 14, time a tempo's own tick by it, and loop from the
+// start at once.
 static constexpr TrackerRules PcMod() {
   TrackerRules r = ProTracker("PC tracker (MOD)");
   r.ptOffset = false;
   r.sampleSwap = false;
   r.threeOctaves = false;
+  r.tempoNextTick = false;
+  r.wholeBeforeLoop = false;
   r.periodMin = 14 * 4;
   r.periodMax = 1 << 24;
   return r;
@@ -79,14 +92,31 @@ static constexpr TrackerRules St3(const char *name) {
   r.byMixVolume = true;
   r.fineVibratoAsWritten = true;
   r.oneMemory = true;
+  // ST3 keeps periods and C2SPD in 16 bits: a slide down stops short of
+  // 32768, and the mixer plays periods from 64 up.
+  r.periodMax = 32767;
+  r.heardMin = 64, r.heardMax = 32767;
+  r.st3Periods = true;
+  r.rateMax = 65535;
+  return r;
+}
+
+// Schism Tracker, OpenMPT and ModPlug Tracker play an S3M with ST3's
+// periods, but C2SPD as the file has it; Schism Tracker plays every
+// period, OpenMPT none above ST3's highest pitch.
+static constexpr TrackerRules WideS3m(const char *name, int32_t heardMin) {
+  TrackerRules r = St3(name);
+  r.heardMin = heardMin, r.heardMax = 1 << 30;
+  r.rateMax = 0xFFFFF;
   return r;
 }
 
 // Impulse Tracker and Schism Tracker save S3Ms that play with a parameter
-// memory per effect, as in IT.
-static constexpr TrackerRules ItMemoryS3m(const char *name) {
-  TrackerRules r = St3(name);
+// memory per effect, as in IT; Impulse Tracker's notes keep IT's pitches.
+static constexpr TrackerRules ItMemoryS3m(const char *name, bool st3Periods) {
+  TrackerRules r = WideS3m(name, 1);
   r.oneMemory = false;
+  r.st3Periods = st3Periods;
   return r;
 }
 
@@ -97,6 +127,7 @@ static constexpr TrackerRules It(const char *name) {
   r.gain = 1;  // IT's mixing volume in 128ths
   r.byMixVolume = true;
   r.periodMax = 1 << 24;  // IT's notes below C-1 included
+  r.carryFromFading = true;
   return r;
 }
 
@@ -106,6 +137,9 @@ static constexpr TrackerRules ModPlugIt() {
   TrackerRules r = It("ModPlug Tracker");
   r.gain = 2.0f / 3;
   r.channelLevel = LEVEL_PRE_AMP;
+  // A new note after one fading out (at its envelope's end, say) starts
+  // the envelopes afresh.
+  r.carryFromFading = false;
   return r;
 }
 
@@ -132,13 +166,13 @@ const TrackerRules kTrackers[SAVED_COUNT] = {
     LinearXm("rst's SoundTracker"),
     LinearXm("another tracker"),
     ProTracker("ProTracker"),
-    ProTracker("Soundtracker"),
+    Soundtracker(),
     PcMod(),
     St3("Scream Tracker 3"),
-    ItMemoryS3m("Impulse Tracker"),
-    ItMemoryS3m("Schism Tracker"),
-    St3("ModPlug Tracker"),
-    St3("OpenMPT"),
+    ItMemoryS3m("Impulse Tracker", false),
+    ItMemoryS3m("Schism Tracker", true),
+    WideS3m("ModPlug Tracker", 64),
+    WideS3m("OpenMPT", 64),
     It("Impulse Tracker"),
     It("Schism Tracker"),
     It("OpenMPT"),

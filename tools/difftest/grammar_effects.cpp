@@ -118,6 +118,10 @@ void ScreamFamily(Rng &r, Format f, const PatternContext &p, MwCell &c) {
 void GenerateEffect(Rng &r, Format f, const PatternContext &p, MwCell &c) {
   if (f == MOD || f == XM) ProTrackerFamily(r, f, p, c);
   else ScreamFamily(r, f, p, c);
+  // The reference renders MODs widened to the Amiga's hard panning (--stereo
+  // 200), which widens a panning that 8xx or E8x sets as well, past full
+  // scale: those cannot be compared, and ProTracker has no panning anyway.
+  if (f == MOD && (c.effect == 8 || (c.effect == 14 && c.param >> 4 == 8))) c.effect = c.param = 0;
 }
 
 uint8_t GenerateVolumeColumn(Rng &r, Format f) {

@@ -517,6 +517,32 @@ TEST(It, EnvelopeCarry) {
   ExpectLevels(base, cases, sizeof cases / sizeof *cases);
 }
 
+// The envelope rises from 16 to 64 over 8 ticks and carries; at its end
+// the note fades. The note on row 2 carries the envelope's end on from the
+// fading note in Impulse Tracker; in ModPlug Tracker it starts afresh, one
+// tick in at 22.
+TEST(It, EnvelopeCarryFromAFadingNote) {
+  const struct {
+    const char *saver;
+    int createdWith, compatibleWith;
+    double level;  // on tick 13, of tick 8's
+  } cases[] = {
+      {"Impulse Tracker", 0x0214, 0x0214, 1},
+      {"ModPlug Tracker", 0x0217, 0x0200, 22 / 64.0},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern("C-6 01\n\nC-6 01");
+    MwEnvelope &e = m.instruments[0].volume;
+    e = {{{0, 16}, {8, 64}}, true};
+    e.carry = true;
+    m.instruments[0].fadeout = 64;
+    m.createdWith = c.createdWith, m.compatibleWith = c.compatibleWith;
+    Render r = RenderBytes(WriteIt(m), 0.3);
+    ASSERT_GT(TickLevel(r, 8), 0.05) << c.saver;
+    EXPECT_NEAR(TickLevel(r, 13) / TickLevel(r, 8), c.level, 0.03) << c.saver;
+  }
+}
+
 // An envelope that falls silent after 4 ticks. An instrument number without
 // a new note brings it back only beside a portamento in compatible-Gxx mode,
 // or without one with old effects; beside === with old effects too.

@@ -112,4 +112,51 @@ TEST(ProTracker, SampleSwapAndMovingOffsetGoWithItsOctaves) {
   }
 }
 
+// ProTracker's timer takes a new tempo as it next runs out: the tick that
+// sets it still lasts 882 frames. The PC trackers time that tick by it.
+TEST(ProTracker, TempoTimesTheTicksAfterIt) {
+  const struct {
+    const char *signature;
+    int channels;
+    size_t start;  // the frame row 1 starts at; a tick at 64 BPM is 1722 frames
+  } cases[] = {{"M.K.", 4, 882 + 5 * 1722}, {"6CHN", 6, 6 * 1722}};
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("--- .. .. F40\nC-4 01", false, c.channels);
+    m.signature = c.signature;
+    Render r = RenderBytes(WriteMod(m), 0.5);
+    size_t first = 0;
+    while (first < r.left.size() && r.left[first] == 0) first++;
+    EXPECT_EQ(first, c.start) << c.signature;
+  }
+}
+
+// ProTracker plays a sample looped from its start whole before it loops;
+// a loop from further on, or a PC tracker's file, loops at the loop's end.
+// The sample: 4096 frames of a 32-frame square, then 4096 of an 8-frame
+// one, looped over the first 4096 frames but `loopStart` (C-1 plays 4144
+// frames a second: the second half would sound from 1 s to 2 s).
+TEST(ProTracker, LoopFromTheStartFollowsTheWholeSample) {
+  const struct {
+    const char *signature;
+    int channels;
+    uint32_t loopStart;
+    int cycle;  // frames a cycle at 1.5 s
+  } cases[] = {{"M.K.", 4, 0, 8}, {"M.K.", 4, 16, 32}, {"6CHN", 6, 0, 32}};
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-3 01", false, c.channels);
+    m.signature = c.signature;
+    std::vector<int16_t> wave = SquareWave(32, 4096), fast = SquareWave(8, 4096);
+    wave.insert(wave.end(), fast.begin(), fast.end());
+    m.instruments[0] = LoopedInstrument(wave);
+    m.instruments[0].samples[0].loopStart = c.loopStart;
+    m.instruments[0].samples[0].loopLength = 4096 - c.loopStart;
+    Render r = RenderBytes(WriteMod(m), 2.6);
+    double c1 = kPal / 856;
+    EXPECT_NEAR(Frequency(r, size_t(1.5 * kRate), size_t(1.6 * kRate)), c1 / c.cycle, 1)
+        << c.signature << " " << c.loopStart;
+    EXPECT_NEAR(Frequency(r, size_t(2.5 * kRate), size_t(2.6 * kRate)), c1 / 32, 1)
+        << c.signature << " " << c.loopStart;
+  }
+}
+
 }  // namespace

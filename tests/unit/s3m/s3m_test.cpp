@@ -44,6 +44,46 @@ TEST(S3m, C2spdTunesTheSample) {
   }
 }
 
+// ST3's periods are whole numbers in 16 bits: a note's is its octave
+// table's C-0 entry scaled by 8363/C2SPD and halved per octave, each step
+// rounded down; C2SPD stops at 65535; the mixer plays periods 64..32767 and
+// a slide down stops short of 32768; a slide up to period 0 ends the note.
+// Frequencies are 14317456 / period, heard through a wave of `wave` frames.
+TEST(S3m, St3Periods) {
+  const struct {
+    const char *name;
+    const char *rows;
+    uint32_t rate;
+    int wave, tick;
+    int period;  // 0: silent
+  } cases[] = {
+      {"F#3 rounds down to 2416", "F#3 01", 8363, 32, 1, 2416},
+      {"B-7 at 10000 Hz is 94", "B-7 01", 10000, 32, 1, 94},
+      {"C2SPD 70000 plays as 65535", "C-4 01", 70000, 32, 1, 218},
+      {"C#0 at 5000 Hz, 43246, plays at 32767", "C#0 01", 5000, 2, 1, 32767},
+      {"G-7 at 44100 Hz, 27, plays at 64", "G-7 01", 44100, 32, 1, 64},
+      {"E7F stops short of 32768", "C-0 01 .. E7F\n--- .. .. E7F\n--- .. .. E7F", 8363, 2, 17,
+       27392 + 10 * 508},
+      {"F20 to period 44 plays at 64", "C-6 01 .. F20", 8363, 32, 3, 64},
+      {"F20 to period -84 ends the note", "C-6 01 .. F20", 8363, 32, 4, 0},
+      {"and E does not bring it back", "C-6 01 .. F20\n--- .. .. E40\n--- .. .. E40", 8363, 32, 17,
+       0},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows, false);
+    MwSample &s = m.instruments[0].samples[0];
+    s.rate = c.rate;
+    s.data = SquareWave(c.wave, 64);
+    Render r = RenderBytes(WriteS3m(m), 0.5);
+    if (c.period == 0) {
+      EXPECT_EQ(Level(r, TickStart(c.tick), TickEnd(c.tick)), 0) << c.name;
+      continue;
+    }
+    double hz = 14317456.0 / c.period / c.wave;
+    EXPECT_NEAR(Semitones(Frequency(r, TickStart(c.tick), TickEnd(c.tick)), hz), 0, 0.01) << c.name;
+  }
+}
+
 struct PitchCase {
   const char *name;
   const char *rows;
@@ -66,13 +106,24 @@ TEST(S3m, PitchEffects) {
        PeriodShift(-20 + 8)},
       {"shared memory: E00 after D01 slides by 1 too", "C-6 01 .. D01\n--- .. .. E00", 8,
        PeriodShift(8)},
-      {"G slides to its note and stops", "C-6 01\nD-6 .. .. GFF", 8, 2},
+      {"G slides to its note and stops", "C-6 01\nD-6 .. .. GFF", 8, PeriodShift(381 - 428)},
+      {"S11 glissando: the first semitone the slide reaches, C#6's 404",
+       "C-6 01 .. S11\nD-6 .. .. G02", 7, PeriodShift(404 - 428)},
+      {"and it holds on the ticks it does not slide", "C-6 01 .. S11\nD-6 .. .. G02", 12,
+       PeriodShift(381 - 428)},
       {"G00 keeps its own speed, not D's", "C-6 01\nD-6 .. .. G01\n--- .. .. D08\n--- .. .. G00",
        19, PeriodShift(-24)},
-      {"J arpeggio on tick 1", "C-6 01 .. J47", 1, 4},
-      {"J arpeggio on tick 2", "C-6 01 .. J47", 2, 7},
-      {"J00 recalls", "C-6 01 .. J47\n--- .. .. J00", 7, 4},
+      // ST3's periods: E-6 is 339, G-6 285.
+      {"J arpeggio on tick 1", "C-6 01 .. J47", 1, PeriodShift(339 - 428)},
+      {"J arpeggio on tick 2", "C-6 01 .. J47", 2, PeriodShift(285 - 428)},
+      {"J00 recalls", "C-6 01 .. J47\n--- .. .. J00", 7, PeriodShift(339 - 428)},
       {"H vibrato square, first half lower", "C-6 01 .. S32\n--- .. .. H88", 7, PeriodShift(63)},
+      // ST3's waves peak at 127 (60/64 of that at depth F); its sine is 127 sin rounded.
+      {"H on its row's first tick plays where the wave stands", "C-6 01 .. H2F\n--- .. .. H2F", 6,
+       PeriodShift(99)},
+      {"ST3's sine: 98 a fifth of the way up", "C-7 01 .. H1F\n--- .. .. H1F", 11,
+       PeriodShift(214 + 91 - 428)},
+      {"ST3's ramp falls", "C-6 01 .. S31\n--- .. .. H2F", 11, PeriodShift(-30)},
       {"U fine vibrato a quarter as deep", "C-6 01 .. S32\n--- .. .. U88", 7, PeriodShift(15)},
       {"S2x finetune: S20 tunes C-4 to 7895 Hz", "C-6 01 .. S20", 1, 12 * std::log2(7895.0 / 8363)},
       {"U00 after H88: H's depth in U's units", "C-6 01 .. S32\n--- .. .. H88\n--- .. .. U00", 13,
@@ -125,10 +176,16 @@ TEST(S3m, VolumeEffects) {
       {"shared memory: D00 after a fine slide is fine", "C-6 01 .. DF4\n--- .. .. D00", 8,
        56 / 64.0, nullptr},
       {"ST3.00 fast slides act on tick 0 too", "C-6 01 .. D04", 3, 48 / 64.0, FastSlides},
+      {"R on its row's first tick holds where the wave stands", "C-6 01 30 S42\n--- .. .. R2F", 6,
+       61 / 64.0, nullptr},
+      {"ST3's tremolo ramp falls", "C-6 01 30 S41\n--- .. .. R2F", 11, 25 / 64.0, nullptr},
       {"tremor I12: on for 2 ticks", "C-6 01 .. I12", 1, 1, nullptr},
       {"tremor I12: then off for 3", "C-6 01 .. I12", 3, 0, nullptr},
       {"tremor I12: on again", "C-6 01 .. I12", 5, 1, nullptr},
       {"Q42 retriggers 8 softer every 2 ticks", "C-6 01 .. Q42", 3, 56 / 64.0, nullptr},
+      {"Q40 retriggers 8 softer on every tick", "C-6 01 .. Q40", 3, 40 / 64.0, nullptr},
+      {"Q03 after Q43 retriggers at the same volume", "C-6 01 .. Q43\n--- .. .. Q03", 7, 56 / 64.0,
+       nullptr},
       {"Q counts on across rows: a retrigger on the next row's first tick",
        "C-6 01 .. Q42\n--- .. .. Q42", 6, 40 / 64.0, nullptr},
       {"SC2: sounds before tick 2", "C-6 01 .. SC2", 1, 1, nullptr},
@@ -174,6 +231,8 @@ TEST(S3m, FlowEffects) {
       {"SE2 plays its row three times", "C-4 01 .. SE2", 64 + 2},
       {"A03 halves the rows' length", "C-4 01 .. A03", 32},
       {"T96 at 150 BPM", "C-4 01 .. T96", 64 * 125 / 150.0},
+      // Row 0 at 125, 115 .. 75 BPM a tick (0.1546 s), the rest at 75 (0.2 s a row).
+      {"T0A slides the tempo down by 10 a tick", "C-4 01 .. T0A", (0.1546 + 63 * 0.2) / 0.12},
       {"T00 recalls the parameter all effects share", "C-4 01 .. DF0\n--- .. .. T00",
        1 + 63 * 125 / 240.0},
       {"S62 and S61 add three ticks to their row", "C-4 01 .. S62|--- .. .. S61", 64.5, 2},
@@ -314,5 +373,88 @@ TEST(S3m, SayIsTheOffsetsHighPart) {
     s.rate = 44100;
     Render r = RenderBytes(WriteS3m(m), 0.3);
     EXPECT_EQ(Level(r, TickStart(7), TickEnd(7)) > 0.1, high) << (high ? "SA1" : "no SAy");
+  }
+}
+
+// A mono file centres the channels' default pannings, but a panning the
+// file sets for a channel holds: channel 1 set hard left plays only there.
+TEST(S3m, MonoCentresOnlyTheDefaultPannings) {
+  const struct {
+    const char *name;
+    bool mono;
+    std::vector<int> pannings;
+    double rightOverLeft;
+  } cases[] = {
+      {"stereo: channel 1 defaults to the left", false, {}, 51.0 / 205},
+      {"mono: centred", true, {}, 1},
+      {"mono: its own hard left holds", true, {0}, 0},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-6 01");
+    m.mono = c.mono;
+    m.channelPanning = c.pannings;
+    std::vector<uint8_t> b = WriteS3m(m);
+    Song *s = SongLoad(b.data(), b.size(), kRate, 0);
+    ASSERT_NE(s, nullptr);
+    std::vector<float> out(2 * 2 * kTick);
+    SongRender(s, out.data(), 2 * kTick);
+    SongFree(s);
+    double left = 0, right = 0;
+    for (size_t i = kTick; i < 2 * kTick; i++)
+      left = std::fmax(left, std::fabs(out[2 * i])),
+      right = std::fmax(right, std::fabs(out[2 * i + 1]));
+    ASSERT_GT(left, 0.01) << c.name;
+    EXPECT_NEAR(right / left, c.rightOverLeft, 0.02) << c.name;
+  }
+}
+
+// A loop of the first frame alone plays the sample once; any longer loop,
+// or one of another single frame, holds it. 8192 frames at C-4 last a second.
+TEST(S3m, LoopOfTheFirstFrameIsNone) {
+  const struct {
+    uint32_t start, length;
+    bool sounds;
+  } cases[] = {{0, 1, false}, {0, 2, true}, {1, 1, true}};
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-4 01");
+    MwSample &s = m.instruments[0].samples[0];
+    s.data = SquareWave(32, 8192);
+    s.loopStart = c.start, s.loopLength = c.length;
+    Render r = RenderBytes(WriteS3m(m), 1.5);
+    EXPECT_EQ(Level(r, TickStart(60), TickEnd(60)) > 0.1, c.sounds)
+        << "loop " << c.start << "+" << c.length;
+  }
+}
+
+// ST3 on a SoundBlaster (sample addresses of 0 or 1, or ST3.00's none)
+// restarts an ended sample for its instrument number alone; on a Gravis card
+// (an address past 1) it does not, nor for another instrument. The sample
+// ends on row 0; row 2 holds the instrument number.
+TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
+  const struct {
+    const char *name;
+    const char *rows;
+    int version;
+    bool addresses, second;  // Gravis addresses; a second sampled instrument
+    bool sounds;
+  } cases[] = {
+      {"SoundBlaster: restarts", "C-4 01\n\n--- 01", 0x1320, true, false, true},
+      {"Gravis: does not", "C-4 01\n\n--- 01", 0x1320, true, true, false},
+      {"no addresses: not known for ST3's, does not", "C-4 01\n\n--- 01", 0x1320, false, false,
+       false},
+      {"ST3.00: a SoundBlaster", "C-4 01\n\n--- 01", 0x1300, false, false, true},
+      {"another instrument does not", "C-4 01\n\n--- 02", 0x1300, false, true, false},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows);
+    MwSample &s = m.instruments[0].samples[0];
+    s.data = SquareWave(16, 100);
+    s.loopLength = 0;
+    if (c.second) m.instruments.push_back(m.instruments[0]);
+    m.s3mVersion = c.version;
+    m.gusAddresses = c.addresses;
+    Render r = RenderBytes(WriteS3m(m), 0.5);
+    ASSERT_GT(Level(r, TickStart(0), TickEnd(0)), 0.1) << c.name;
+    EXPECT_EQ(Level(r, TickStart(12), TickEnd(12)) > 0.1, c.sounds) << c.name;
   }
 }

@@ -90,11 +90,14 @@ TEST(Effects, VolumeOnEachTick) {
       {"key off beside an instrument: its volume back, not cut", "C-6 01 .. C20\n=== 01", 7, 1},
       {"Kxx keys off on its tick", "C-6 01 .. K02", 3, 0},
       {"Kxx not before", "C-6 01 .. K02", 1, 1},
+      // FT2 reads a note beside K00 as a key off with that instrument number.
+      {"a note beside K00 is a key off: its volume back", "C-6 01 .. C20\nE-6 01 .. K00", 7, 1},
       {"global volume", "C-6 01 .. G20", 1, 0.5},
       // FT2 counts tick 0 beside a note, so R42 fires on ticks 1 and 3.
       {"multi retrig lowers the volume", "C-6 01 .. R42", 3, 48 / 64.0},
       {"multi retrig starting without a note waits a full count", "C-6 01\n--- .. .. R42", 7, 1},
       {"a running multi retrig fires on tick 0", "C-6 01 .. R42\n--- .. .. R11", 6, 39 / 64.0},
+      {"multi retrig of interval 0 fires every tick", "C-6 01 .. R70", 3, 8 / 64.0},
       {"tone portamento starts no note in silence", "C-6 01 .. 3FF", 1, 0},
       // FT2: the muting of a tremor holds after it until the volume is set.
       {"tremor's muting outlasts its row", "C-6 01 .. T03\n--- .. .. ...", 7, 0},
@@ -192,7 +195,8 @@ TEST(Effects, OffsetBesideTonePortamentoIsForgotten) {
 }
 
 // FT2 glides a volume change over the tick; setting the volume, a cut,
-// tremor and an instrument number change it at once. ProTracker steps.
+// tremor, an instrument number and the global volume change it at once.
+// ProTracker steps.
 TEST(Effects, VolumeChangesGlideOverTheTick) {
   const struct {
     const char *name;
@@ -203,6 +207,7 @@ TEST(Effects, VolumeChangesGlideOverTheTick) {
       {"a volume slide glides", "C-6 01\n--- .. .. A0F", false, 56.5 / 64},
       {"a volume set is at once", "C-6 01\n--- .. .. C20", false, 0.5},
       {"a cut is at once", "C-6 01\n--- .. .. EC1", false, 0},
+      {"a global volume slide is at once", "C-6 01\n--- .. .. H0F", false, 49 / 64.0},
       {"ProTracker steps its slides", "C-6 01\n--- .. .. A0F", true, 49 / 64.0},
   };
   for (const auto &c : cases) {
@@ -212,6 +217,21 @@ TEST(Effects, VolumeChangesGlideOverTheTick) {
     EXPECT_NEAR(Level(r, 7 * kTick + kTick / 2 - 20, 7 * kTick + kTick / 2 + 20) / full, c.middle,
                 0.03)
         << c.name;
+  }
+}
+
+// The glide starts from the level heard: a note the envelope raises from
+// silence comes in at once, under FT2's name and another's.
+TEST(Effects, NoGlideUpFromSilence) {
+  for (const char *tracker : {"FastTracker v2.00", "MilkyTracker"}) {
+    MwModule m = OnePattern("C-6 01");
+    m.trackerName = tracker;
+    m.instruments[0].volume = {{{0, 0}, {1, 64}, {8, 64}}, true};
+    Render r = RenderBytes(WriteXm(m), 0.2);
+    double full = Level(r, 3 * kTick + kTick / 2 - 20, 3 * kTick + kTick / 2 + 20);
+    ASSERT_GT(full, 0.1) << tracker;
+    EXPECT_NEAR(Level(r, kTick + kTick / 2 - 20, kTick + kTick / 2 + 20) / full, 1, 0.03)
+        << tracker;
   }
 }
 

@@ -55,19 +55,34 @@ TEST(Envelopes, Ft2PositionSetPastTheLoopEndLeavesTheLoop) {
   for (int tick = 4; tick < 20; tick++) EXPECT_NEAR(LevelAtTick(r, tick) / full, 1, 0.02) << tick;
 }
 
-// FT2 changes instrument only with a note: a number alone, of another
-// instrument or of none, brings back the playing sample's volume and keeps
-// the playing instrument's envelope.
+// FT2 changes the playing instrument only with a note: a number alone, of
+// another instrument or of none, brings back the playing sample's volume
+// and keeps the playing instrument's envelope; the next note plays the
+// number's instrument. Instrument 1 plays at volume 42 with an envelope
+// held at 21, instrument 2 at volume 20 without one.
 TEST(Envelopes, Ft2InstrumentNumberAloneKeepsThePlayingInstrument) {
-  for (const char *rows : {"C-6 01\n--- .. .. C10\n--- 02", "C-6 01\n--- .. .. C10\n--- 03"}) {
+  const struct {
+    const char *name, *rows;
+    int tick;
+    double level;  // of instrument 1's note
+  } cases[] = {
+      {"another number resets the playing one", "C-6 01\n--- .. .. C10\n--- 02", 14, 1},
+      {"a missing number too", "C-6 01\n--- .. .. C10\n--- 03", 14, 1},
+      // The row before brought back volume 42; a note without a number keeps it.
+      {"the next note plays the number's instrument", "C-6 01\n--- 02\nC-6", 14, 64 / 21.0},
+      {"on a silent channel, its own sample's volume", "--- 01\nC-6", 10, 1},
+  };
+  auto play = [](const char *rows) {
     MwModule m = OnePattern(rows);
     m.instruments[0].samples[0].volume = 42;
     m.instruments[0].volume = {{{0, 21}}, true, 0, -1, -1};
     m.instruments.push_back(LoopedInstrument(SquareWave(32, 64)));
     m.instruments[1].samples[0].volume = 20;
-    Render r = RenderBytes(WriteXm(m), 0.4);
-    EXPECT_NEAR(LevelAtTick(r, 14) / LevelAtTick(r, 4), 1, 0.02) << rows;
-  }
+    return RenderBytes(WriteXm(m), 0.4);
+  };
+  const double first = LevelAtTick(play("C-6 01"), 4);
+  for (const auto &c : cases)
+    EXPECT_NEAR(LevelAtTick(play(c.rows), c.tick) / first, c.level, 0.02) << c.name;
 }
 
 // The envelope has fallen silent by tick 4; a note delayed to tick 7 starts
@@ -90,6 +105,30 @@ TEST(Envelopes, PanningEnvelopeMovesTheNote) {
   // FT2's panning stops short of the edge: 1/16 of the level stays on the left.
   EXPECT_NEAR(LevelAtTick(RenderBytes(WriteXm(m), 0.1), 1) / centred, 0.0625 / std::sqrt(0.5),
               0.01);
+}
+
+// FT2 keeps a panning envelope that sits at its sustain when the key goes
+// up there for good; one keyed off before it gets there runs on. The
+// envelope goes from the centre hard left (sustain) then hard right.
+TEST(Envelopes, Ft2PanningEnvelopeHeldAtKeyOffStaysHeld) {
+  const struct {
+    const char *name, *rows;
+    double left;  // of hard left, at tick 20
+  } cases[] = {
+      {"keyed off at the sustain: held", "C-6 01\n\n===", 1},
+      {"keyed off before it: runs on to the right", "C-6 01 .. K02", 0.0625},
+  };
+  auto play = [](const char *rows, MwEnvelope panning) {
+    MwModule m = OnePattern(rows);
+    m.instruments[0].volume = {{{0, 64}}, true, -1, -1, -1};  // key off does not cut
+    m.instruments[0].panning = panning;
+    return RenderBytes(WriteXm(m), 0.5);
+  };
+  const double hardLeft = LevelAtTick(play("C-6 01", {{{0, 0}}, true, -1, -1, -1}), 1);
+  for (const auto &c : cases) {
+    Render r = play(c.rows, {{{0, 32}, {4, 0}, {8, 64}}, true, 1, -1, -1});
+    EXPECT_NEAR(LevelAtTick(r, 20) / hardLeft, c.left, 0.01) << c.name;
+  }
 }
 
 // FT2's auto-vibrato swings `depth` 64ths of a semitone each way, upwards

@@ -40,11 +40,10 @@ TEST(Samples, LoopsPlayInOrder) {
     std::vector<int> frames;  // sample frame played at each output frame
   } cases[] = {
       {"forward loop 4..7", false, false, {0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5}},
-      // FT2 turns on the end frames, so each plays twice: a pass of 2 x 6 frames.
-      {"ping-pong 2..7 plays its ends twice",
-       true,
-       false,
-       {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 2, 3, 4}},
+      // FT2 mirrors the position about the loop's edges: the last frame
+      // three times, the first once, a pass of 2 x 6 frames.
+      {"ping-pong 2..7 turns about its edges", true, false, {0, 1, 2, 3, 4, 5, 6, 7, 7, 7, 6,
+                                                             5, 4, 3, 2, 3, 4, 5, 6, 7, 7, 7}},
       // IT turns on the last frame and past the first: 2 x 6 - 1 frames.
       {"IT ping-pong 2..7 plays its last frame twice", true, true, {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5,
                                                                     4, 3, 2, 3, 4, 5, 6, 7, 7, 6}},
@@ -96,6 +95,17 @@ TEST(Samples, OneShotFallsAwayFromItsLastFrame) {
   for (size_t i = 8; i < 12; i++)
     EXPECT_NEAR(out[i], out[7] * std::pow(255 / 256.0, i - 7), 1e-5) << i;
   EXPECT_EQ(out[3999], 0);
+}
+
+// A one-shot started past its end (ProTracker's 9xx) plays nothing, and
+// leaves no last frame behind to fade.
+TEST(Samples, OneShotStartedPastItsEndStaysSilent) {
+  MwModule m = OneModPattern("C-3 01 .. 9FA");
+  m.instruments[0] = LoopedInstrument(SquareWave(32, 500));
+  m.instruments[0].samples[0].loopLength = 0;
+  Render r = RenderBytes(WriteMod(m), 0.2);
+  ASSERT_GT(r.frames, 0u);
+  EXPECT_EQ(Level(r, 0, r.frames), 0);
 }
 
 // ProTracker: an instrument number without a note lets the playing sample

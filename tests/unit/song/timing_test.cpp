@@ -70,7 +70,8 @@ TEST(Timing, SongFlow) {
 
 TEST(Timing, ProTrackerSpeedAndStop) {
   const FlowCase cases[] = {
-      {"F62 is a tempo of 98 BPM", {"--- .. .. F62"}, {0}, 64 * 125 / 98.0},
+      // ProTracker's timer takes it from the next tick.
+      {"F62 is a tempo of 98 BPM", {"--- .. .. F62"}, {0}, (0.02 + 383 * 2.5 / 98) / 0.12},
       {"F00 stops the song", {"\n\n\n--- .. .. F00"}, {0}, 4},
       {"D00 breaks", {"--- .. .. D00", ""}, {0, 1}, 65},
   };
