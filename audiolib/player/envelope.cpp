@@ -107,7 +107,10 @@ void FinishTick(Player &p, Channel &c) {
   int room = 128 - (panning < 128 ? 128 - panning : panning - 128);
   c.finalPanning = panning + (envPanning - 32 * scale) * room / (32 * scale);
   if (c.finalPanning > 255) c.finalPanning = 255;
-  c.frequency = c.sample ? PeriodFrequency(m, c.outPeriod + vibrato, c.rate) : 0;
+  // IT's sample vibrato moves by 64ths of a semitone with Amiga periods too.
+  bool semitones = it && !m.linear;
+  c.frequency = c.sample ? PeriodFrequency(m, c.outPeriod + (semitones ? 0 : vibrato), c.rate) : 0;
+  if (semitones && vibrato) c.frequency *= std::exp2(-vibrato / 768.0);
   // The pitch envelope counts half semitones from its centre.
   if (envPitch != 32 * scale) c.frequency *= std::exp2((envPitch - 32 * scale) / (24.0 * scale));
 }

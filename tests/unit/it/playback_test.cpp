@@ -345,13 +345,16 @@ TEST(It, SampleVibrato) {
     const char *name;
     int depth, sweep;  // modwrite's: IT depth = 2 * depth; sweep 1 = at once
     double swing;      // semitones from low to high once at full depth
+    bool linear = true;
   } cases[] = {
       {"IT depth 16: a quarter semitone each way", 8, 1, 0.5},
       {"IT depth 32: half a semitone each way", 16, 1, 1},
       {"no sweep: no vibrato", 8, 0, 0},
+      {"Amiga periods: the same half semitone", 16, 1, 1, false},
   };
   for (const auto &c : cases) {
     MwModule m = ItPattern("C-6 01");
+    m.linear = c.linear;
     m.instruments[0].vibDepth = c.depth, m.instruments[0].vibRate = 32,
     m.instruments[0].vibSweep = c.sweep;
     Render r = RenderBytes(WriteIt(m), 1);
