@@ -31,10 +31,12 @@ void PanGains(const Module &m, float gain, int panning, bool surround, float &le
   float pan = surround ? 0.5f : float(panning) / 256;
   PanningLaw law = Rules(m).panning;
   if (law == PAN_EQUAL_POWER) left = gain * std::sqrt(1 - pan), right = gain * std::sqrt(pan);
+  // Linear, its sides' difference doubled: exact at a quarter and three
+  // quarters, so the Amiga's hard channels stay silent on the far side.
+  else if (law == PAN_DOUBLE_SEPARATION)
+    left = gain * (1.5f - 2 * pan), right = gain * (2 * pan - 0.5f);
   else left = gain * (1 - pan), right = gain * pan;
   if (surround) right = -left;
-  if (law == PAN_DOUBLE_SEPARATION) {
-    float middle = (left + right) / 2, side = left - right;
-    left = middle + side, right = middle - side;
-  }
+  // Surround is all difference: doubled, too.
+  if (surround && law == PAN_DOUBLE_SEPARATION) left *= 2, right *= 2;
 }
