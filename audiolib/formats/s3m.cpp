@@ -42,7 +42,9 @@ static bool ReadSample(Reader &r, size_t at, bool unsignedData, uint32_t rateMax
   // A stereo sample stores all its left frames, then all its right ones: mixed here.
   for (size_t i = 0; i < frames.size(); i++)
     frames[i] = stereo && length + i < stored ? (value(i) + value(length + i)) * 0.5f : value(i);
-  bool looped = (flags & 1) && loopEnd > loopStart;
+  // A loop over the first frame alone is how a sample without one often
+  // comes out of a conversion: it plays through once.
+  bool looped = (flags & 1) && loopEnd > loopStart && !(loopStart == 0 && loopEnd == 1);
   SetSampleFrames(s, std::move(frames), loopStart, looped ? loopEnd - loopStart : 0, false);
   return true;
 }

@@ -375,3 +375,22 @@ TEST(S3m, SayIsTheOffsetsHighPart) {
     EXPECT_EQ(Level(r, TickStart(7), TickEnd(7)) > 0.1, high) << (high ? "SA1" : "no SAy");
   }
 }
+
+// A loop over the first frame alone is no loop: the sample (8192 frames, a
+// second at C-4) plays through once. A one-frame loop elsewhere, or a loop
+// from the start a frame longer, holds the sound.
+TEST(S3m, LoopOfTheFirstFrameAloneIsNone) {
+  const struct {
+    uint32_t start, length;
+    bool holds;
+  } cases[] = {{0, 1, false}, {5, 1, true}, {0, 2, true}};
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-4 01");
+    MwSample &s = m.instruments[0].samples[0];
+    s.data = SquareWave(32, 8192);
+    s.loopStart = c.start, s.loopLength = c.length;
+    Render r = RenderBytes(WriteS3m(m), 1.5);
+    EXPECT_EQ(Level(r, TickStart(60), TickEnd(60)) > 0.1, c.holds)
+        << "loop " << c.start << "+" << c.length;
+  }
+}
