@@ -18,6 +18,8 @@ void KeyOff(const Module &m, Channel &c) {
   }
   // FT2: key off without a volume envelope cuts the note at once.
   if (!envelope) c.volume = c.outVolume = 0, c.quickVolume = true;
+  c.panningKept =
+      ins && ins->panning.sustain >= 0 && c.panningTick == ins->panning.tick[ins->panning.sustain];
 }
 
 void NoteAction(const Module &m, Channel &c, int action) {
@@ -37,6 +39,7 @@ void ResetEnvelopes(Channel &c) {
   if (!ins || !ins->panning.carry) c.panningTick = 0;
   if (!ins || !ins->pitch.carry) c.pitchTick = 0;
   c.keyOn = true;
+  c.panningKept = false;
   c.fading = false;
   c.fade = 32768;
   c.autoVibPos = 0;
@@ -63,8 +66,9 @@ void Trigger(Player &p, Channel &c, int note) {
   int real = c.instrument->noteOf[note - 1] + s.relativeNote;
   if (real < (m.tracker == IT ? -12 : 0) || real >= 119) return;
   // IT carries envelopes only from a note still held, here or moved to the background.
-  if (m.tracker == IT && !(c.sample && c.keyOn) && c.movedTo < 0)
-    c.volumeTick = c.panningTick = c.pitchTick = 0;
+  bool carries =
+      ((c.sample && c.keyOn) || c.movedTo >= 0) && (Rules(m).carryFromFading || !c.fading);
+  if (m.tracker == IT && !carries) c.volumeTick = c.panningTick = c.pitchTick = 0;
   c.sample = &s == c.funkOf ? &FunkCopy(p, c) : &s;  // ProTracker: EFx's inverted copy
   c.note = real;
   c.key = note;

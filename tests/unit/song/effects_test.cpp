@@ -220,6 +220,21 @@ TEST(Effects, VolumeChangesGlideOverTheTick) {
   }
 }
 
+// The glide starts from the level heard: a note the envelope raises from
+// silence comes in at once, under FT2's name and another's.
+TEST(Effects, NoGlideUpFromSilence) {
+  for (const char *tracker : {"FastTracker v2.00", "MilkyTracker"}) {
+    MwModule m = OnePattern("C-6 01");
+    m.trackerName = tracker;
+    m.instruments[0].volume = {{{0, 0}, {1, 64}, {8, 64}}, true};
+    Render r = RenderBytes(WriteXm(m), 0.2);
+    double full = Level(r, 3 * kTick + kTick / 2 - 20, 3 * kTick + kTick / 2 + 20);
+    ASSERT_GT(full, 0.1) << tracker;
+    EXPECT_NEAR(Level(r, kTick + kTick / 2 - 20, kTick + kTick / 2 + 20) / full, 1, 0.03)
+        << tracker;
+  }
+}
+
 // A volume-column panning beside a delayed key off is ignored by FT2.
 TEST(Effects, PanningBesideDelayedKeyOffIsIgnored) {
   MwModule m = OnePattern("C-6 01\n=== .. C0 ED1");
