@@ -80,12 +80,22 @@ void ApplyCell(Player &p, Channel &c) {
     // IT ignores a portamento to a key without a sample.
     if (m.tracker != IT || c.instrument->sampleOf[cell.note - 1] < m.samples.size()) {
       if (m.tracker == IT && cell.instrument && m.linkedPorta) ItPortaSample(m, c, cell.note);
+      // ProTracker takes the finetune of an instrument number beside it.
+      uint16_t k = c.instrument->sampleOf[cell.note - 1];
+      if (m.tracker == PROTRACKER && cell.instrument && k < m.samples.size())
+        c.finetune = m.samples[k].finetune;
+      c.wake = m.tracker == PROTRACKER;
       // Tone portamento aims at the note with the playing sample's tuning.
       int note = c.instrument->noteOf[cell.note - 1] + c.sample->relativeNote;
       c.targetPeriod = NotePeriod(m, note, c.finetune, c.rate);
     }
   } else if (cell.note && !(porta && m.tracker == FT2)) {
+    int finetune = c.finetune;
     Trigger(p, c, cell.note);  // FT2: tone portamento never starts a note, even in silence
+    // A MOD's tone portamento that starts a note plays it at the channel's finetune.
+    if (porta && m.tracker == PROTRACKER && c.trigger)
+      c.finetune = finetune,
+      c.period = c.outPeriod = c.targetPeriod = NotePeriod(m, c.note, finetune, c.rate);
   } else if (!cell.note && m.tracker == FT2 && c.delayTick >= 0 && c.key) {
     Trigger(p, c, c.key);  // FT2: a note delay on a row without a note plays the last note again
   } else if (m.tracker == IT && cell.instrument && !porta && !c.sample && c.key && c.instrument) {
@@ -111,10 +121,10 @@ void ApplyCell(Player &p, Channel &c) {
     } else if (cell.note < NOTE_FADE) {
       ResetInstrument(p, c, number);
     }
-    // FT2: beside a key off it brings back the volume and panning, but
-    // restarts neither the note nor its envelopes.
+    // FT2: beside a key off it brings back the volume and panning and
+    // restarts the tremor, but neither the note nor its envelopes.
     else if (cell.note == NOTE_OFF && m.tracker == FT2 && c.sample)
-      ResetVolume(m, c, *c.sample);
+      ResetVolume(m, c, *c.sample), c.tremorPos = 0, c.tremorMuted = false;
   }
   VolumeColumn(p, c, cell, true);
   RowEffects(p, c);

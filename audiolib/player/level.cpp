@@ -30,7 +30,8 @@ float MixGain(const Module &m) {
 void PanGains(const Module &m, float gain, int panning, bool surround, float &left, float &right) {
   // The trackers' tables stop one step short of the right edge.
   float pan = surround ? 0.5f : float(panning) / 256;
-  if (Rules(m).equalPower) left = gain * std::sqrt(1 - pan), right = gain * std::sqrt(pan);
+  PanningLaw law = Rules(m).panning;
+  if (law == PAN_EQUAL_POWER) left = gain * std::sqrt(1 - pan), right = gain * std::sqrt(pan);
   else left = gain * (1 - pan), right = gain * pan;
   if (surround) right = -left;
 }

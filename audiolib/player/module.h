@@ -184,8 +184,8 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &module);
 bool LoadIt(const uint8_t *data, size_t size, Module &module);
 
 // Fills a sample from frames in -1..1 and its loop (frames; length 0 = none).
-// A ping-pong loop turns on its last frame and past its first (IT), or on
-// both with `turnOnEnds` (FT2).
+// A ping-pong loop turns on its last frame and past its first (IT), or with
+// `turnOnEnds` (FT2) about the loop's two edges.
 void SetSampleFrames(Sample &s, std::vector<float> frames, uint32_t loopStart, uint32_t loopLength,
                      bool pingPong, bool turnOnEnds = false);
 

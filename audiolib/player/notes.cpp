@@ -18,6 +18,8 @@ void KeyOff(const Module &m, Channel &c) {
   }
   // FT2: key off without a volume envelope cuts the note at once.
   if (!envelope) c.volume = c.outVolume = 0, c.quickVolume = true;
+  c.panningKept =
+      ins && ins->panning.sustain >= 0 && c.panningTick == ins->panning.tick[ins->panning.sustain];
 }
 
 void NoteAction(const Module &m, Channel &c, int action) {
@@ -45,6 +47,7 @@ void ResetEnvelopes(Channel &c) {
   if (!ins || !ins->panning.carry) c.panningTick = 0;
   if (!ins || !ins->pitch.carry) c.pitchTick = 0;
   c.keyOn = true;
+  c.panningKept = false;
   c.fading = false;
   c.fade = 32768;
   c.autoVibPos = 0;
@@ -71,8 +74,9 @@ void Trigger(Player &p, Channel &c, int note) {
   int real = c.instrument->noteOf[note - 1] + s.relativeNote;
   if (real < (m.tracker == IT ? -12 : 0) || real >= 119) return;
   // IT carries envelopes only from a note still held, here or moved to the background.
-  if (m.tracker == IT && !(c.sample && c.keyOn) && c.movedTo < 0)
-    c.volumeTick = c.panningTick = c.pitchTick = 0;
+  bool carries =
+      ((c.sample && c.keyOn) || c.movedTo >= 0) && (Rules(m).carryFromFading || !c.fading);
+  if (m.tracker == IT && !carries) c.volumeTick = c.panningTick = c.pitchTick = 0;
   c.sample = &s == c.funkOf ? &FunkCopy(p, c) : &s;  // ProTracker: EFx's inverted copy
   c.note = real;
   c.key = note;
@@ -101,6 +105,8 @@ void Trigger(Player &p, Channel &c, int note) {
     // FT2 stops a note whose offset lies past the sample's end, looped or not.
     if (m.tracker == FT2 && c.startFrame >= (s.pingPongBack ? s.pingPongBack : s.end))
       c.sample = nullptr;
+    // The PC trackers' MODs play the loop from its start.
+    if (m.tracker == PROTRACKER && s.looped && c.startFrame >= s.end) c.startFrame = s.loopStart;
     // IT ignores an offset past the end; with old effects it plays from there.
     if (m.tracker == IT && !m.oldEffects && c.startFrame >= s.end) c.startFrame = 0;
   } else if (m.tracker == ST3 && !cell.instrument) {
@@ -112,7 +118,7 @@ void Trigger(Player &p, Channel &c, int note) {
   if (!(c.tremWave & 4)) c.tremPos = 0;
   c.retrigCount = 0;
   c.tremorPos = 0;
-  c.tremorMuted = false;
+  if (m.tracker != FT2) c.tremorMuted = false;
   if (m.tracker == IT) {
     // IT restarts the envelopes on every note, instrument number or not.
     ResetEnvelopes(c);

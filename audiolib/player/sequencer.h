@@ -27,9 +27,10 @@ struct Channel {
   int channelVolume = 64;  // IT channel volume 0..64
   bool muted = false;      // a channel the file disables
   bool keyOn = false;
-  bool fading = false;  // IT: the fade-out runs (key off, note fade, envelope end)
-  int fade = 32768;     // fade-out volume 0..32768
-  float noteScale = 1;  // IT sample and instrument global volumes, 0..1
+  bool panningKept = false;  // FT2: the panning envelope stays at the sustain it held at key off
+  bool fading = false;       // IT: the fade-out runs (key off, note fade, envelope end)
+  int fade = 32768;          // fade-out volume 0..32768
+  float noteScale = 1;       // IT sample and instrument global volumes, 0..1
   int volumeTick = 0, panningTick = 0, pitchTick = 0;  // envelope positions in ticks
   uint8_t envelopesOff = 0;   // IT S77/S79/S7B: 1 volume, 2 panning, 4 pitch
   uint8_t newNoteAction = 0;  // IT: what the note does when the next one starts
@@ -57,7 +58,9 @@ struct Channel {
   uint8_t globalSlide = 0, panSlide = 0, offset = 0;
   uint8_t retrigVolume = 0, retrigSpeed = 0, retrigCount = 0;
   uint8_t tremor = 0, tremorPos = 0;
-  uint8_t tremorVolume = 0;  // FT2: the volume a tremor muted; the muting holds until it changes
+  // FT2's tremor mutes the heard volume, and the muting holds after the
+  // effect, through volume changes and new notes, until an instrument
+  // number; the others mute only while it runs.
   bool tremorMuted = false, glissando = false;
   int loopRow = 0, loopCount = 0;       // pattern loop start and repeats left
   uint8_t memory[MEM_COUNT] = {};       // S3M and IT: the last non-zero parameters (MEM_ slots)
@@ -88,7 +91,8 @@ struct Channel {
   bool quickVolume =
       false;  // FT2: the volume was set (volume, instrument, cut, tremor), not slid: no glide
   const Sample *swap =
-      nullptr;  // ProTracker: an instrument number's sample, heard from the playing one's end
+      nullptr;        // ProTracker: an instrument number's sample, heard from the playing one's end
+  bool wake = false;  // MOD: a tone portamento's note restarts a sample that has played out
   uint32_t startFrame = 0;
   float gain = 0;          // final volume 0..1
   int finalPanning = 128;  // 0..255 after the envelope

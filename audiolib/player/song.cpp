@@ -75,6 +75,9 @@ static void UpdateVoice(Song &s, size_t i) {
     v.swap = nullptr;
   }
   if (c.swap && v.sample) v.swap = c.swap;
+  // ProTracker: after a sample that has played out, the new one starts at once.
+  else if (c.swap) v.sample = c.swap, v.pos = 0;
+  else if (c.wake && !v.sample) v.sample = c.sample, v.pos = 0;
   if (!c.sample) v.sample = nullptr;
   if (!v.sample) return;
   if (s.module.tracker == IT) UpdateVoiceFilter(v, c, s.rate);
@@ -84,10 +87,10 @@ static void UpdateVoice(Song &s, size_t i) {
   PanGains(s.module, c.gain * s.gain, c.finalPanning, c.surround, left, right);
   if (!s.rampFrames && c.trigger) v.left = left, v.right = right;
   // FT2 glides each volume change over the tick; a new note, a cut and
-  // tremor change at once (or over the short ramp).
-  // The global volume, too, changes at once.
+  // tremor change at once (or over the short ramp), and so do the global
+  // volume and a voice coming up from silence.
   bool glide = s.module.tracker == FT2 && !c.trigger && !c.quickVolume &&
-               s.player.globalVolume == s.globalVolume;
+               s.player.globalVolume == s.globalVolume && (v.left || v.right);
   SetVoiceGains(v, left, right, glide ? uint32_t(s.tickLeft) : s.rampFrames);
 }
 

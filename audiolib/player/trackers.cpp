@@ -9,7 +9,7 @@ static constexpr TrackerRules Ft2() {
   r.name = "FastTracker II";
   r.family = FT2;
   r.gain = 0.375f;  // FT2 at its usual amplification, whatever the channel count
-  r.equalPower = true;
+  r.panning = PAN_EQUAL_POWER;
   r.finetuneSixteenths = true;
   r.randomAsSquare = true;
   r.tremoloScale = 64;
@@ -21,7 +21,7 @@ static constexpr TrackerRules Ft2() {
 static constexpr TrackerRules LinearXm(const char *name) {
   TrackerRules r = Ft2();
   r.name = name;
-  r.equalPower = false;
+  r.panning = PAN_LINEAR;
   return r;
 }
 
@@ -127,6 +127,7 @@ static constexpr TrackerRules It(const char *name) {
   r.gain = 1;  // IT's mixing volume in 128ths
   r.byMixVolume = true;
   r.periodMax = 1 << 24;  // IT's notes below C-1 included
+  r.carryFromFading = true;
   return r;
 }
 
@@ -136,6 +137,9 @@ static constexpr TrackerRules ModPlugIt() {
   TrackerRules r = It("ModPlug Tracker");
   r.gain = 2.0f / 3;
   r.channelLevel = LEVEL_PRE_AMP;
+  // A new note after one fading out (at its envelope's end, say) starts
+  // the envelopes afresh.
+  r.carryFromFading = false;
   return r;
 }
 
