@@ -2,7 +2,7 @@
 // and plain sample instruments.
 #include "player/module.h"
 
-void SetStEffect(Cell &c, int letter, int param, Tracker tracker) {
+void SetStEffect(Cell &c, int letter, int param, Tracker tracker, bool itLetters) {
   // Letters A..Z to the player's effects; 0 = not played.
   static const uint8_t codes[27] = {0,
                                     FX_SPEED_ONLY,
@@ -34,7 +34,7 @@ void SetStEffect(Cell &c, int letter, int param, Tracker tracker) {
   c.effect = c.param = 0;
   if (letter < 1 || letter > 26 || !codes[letter]) return;
   // ST3 has no channel volume, panning slide, global slide, panbrello or macros.
-  if (tracker == ST3 &&
+  if (tracker == ST3 && !itLetters &&
       (letter == 13 || letter == 14 || letter == 16 || letter == 23 || letter >= 25))
     return;
   c.effect = codes[letter];
