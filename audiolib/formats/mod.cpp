@@ -132,10 +132,9 @@ bool LoadMod(const uint8_t *data, size_t size, Module &m) {
   m.restart = data[orders + 1] < length ? data[orders + 1] : 0;
   m.orders.assign(data + orders + 2, data + orders + 2 + length);
   m.channelPanning.resize(size_t(channels));
-  // Amiga channels are left, right, right, left: a quarter and three
-  // quarters, hard at the MOD's doubled separation (trackers.cpp).
+  // Amiga channels are hard left, right, right, left.
   for (int ch = 0; ch < channels; ch++)
-    m.channelPanning[ch] = (ch & 3) == 0 || (ch & 3) == 3 ? 64 : 192;
+    m.channelPanning[ch] = (ch & 3) == 0 || (ch & 3) == 3 ? 0 : 255;
 
   // FLT8 stores each 8-channel pattern as two 4-channel halves in a row.
   int stored = flt8 ? patterns / 2 : patterns;

@@ -83,6 +83,9 @@ void RowEffects(Player &p, Channel &c) {
       if (m.tracker == FT2 && cell.note) c.retrigCount++;
       else if (m.tracker == FT2 && running) MultiRetrig(m, c);
       else if (m.tracker == ST3) MultiRetrig(m, c);  // ST3 counts every row's first tick
+      // IT: a note starts the count at the speed; without one the count goes on.
+      else if (m.tracker == IT && cell.note) c.retrigCount = c.retrigSpeed;
+      else if (m.tracker == IT) MultiRetrig(m, c);
       break;
     }
     case FX_TREMOR: Recall(p, c.tremor, param); break;

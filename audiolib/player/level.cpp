@@ -22,7 +22,8 @@ float MixGain(const Module &m) {
     gain = gain * 96 / kModPlugPreAmp[m.channels / 2 < 15 ? m.channels / 2 : 15];
   // ST3 on a SoundBlaster plays a stereo mix 11/8 as loud as a mono one; on
   // a Gravis card both are as loud.
-  if (r.byMixVolume) gain *= float(m.mixVolume) / 128 * (m.stereo || m.gravis ? 1.0f : 8.0f / 11);
+  if (r.byMixVolume)
+    gain *= float(m.mixVolume) / 128 * (m.stereo || m.card == CARD_GRAVIS ? 1.0f : 8.0f / 11);
   return gain;
 }
 
@@ -31,12 +32,6 @@ void PanGains(const Module &m, float gain, int panning, bool surround, float &le
   float pan = surround ? 0.5f : float(panning) / 256;
   PanningLaw law = Rules(m).panning;
   if (law == PAN_EQUAL_POWER) left = gain * std::sqrt(1 - pan), right = gain * std::sqrt(pan);
-  // Linear, its sides' difference doubled: exact at a quarter and three
-  // quarters, so the Amiga's hard channels stay silent on the far side.
-  else if (law == PAN_DOUBLE_SEPARATION)
-    left = gain * (1.5f - 2 * pan), right = gain * (2 * pan - 0.5f);
   else left = gain * (1 - pan), right = gain * pan;
   if (surround) right = -left;
-  // Surround is all difference: doubled, too.
-  if (surround && law == PAN_DOUBLE_SEPARATION) left *= 2, right *= 2;
 }

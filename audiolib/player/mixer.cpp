@@ -260,27 +260,53 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
   // The filtered voices are rendered and filtered first, eight at a time
   // (two fours, each filtered to its longest voice's end); all are added
   // below in their order, so the sums round as ever.
-  size_t filtered = 0;
-  for (size_t i = 0; i < count; i++) filtered += voices[i].sample && voices[i].filtered;
-  scratch.frames.resize(filtered * MONO_FRAMES);
+  // A stereo sample's right channel takes a lane of its own.
+  size_t filtered = 0, lanes = 0;
+  for (size_t i = 0; i < count; i++)
+    if (voices[i].sample && voices[i].filtered)
+      filtered++, lanes += voices[i].sample->right ? 2 : 1;
+  scratch.frames.resize(lanes * MONO_FRAMES);
   scratch.rendered.resize(filtered);
+  scratch.rightLanes.resize(filtered);
   Voice *group[8];
   float *groupFrames[8];
-  size_t slot = 0, longest[2] = {0, 0};
+  size_t slot = 0, lane = 0, longest[2] = {0, 0};
   int n = 0;
+  auto filter = [&] {
+    FilterVoices(group, groupFrames, n, longest);
+    for (int k = 0; k < n; k++)
+      if (group[k] >= scratch.rightLanes.data() &&
+          group[k] < scratch.rightLanes.data() + filtered) {
+        Voice &owner = *scratch.rendered[size_t(group[k] - scratch.rightLanes.data())].voice;
+        owner.rightY1 = group[k]->y1, owner.rightY2 = group[k]->y2;
+      }
+    n = 0;
+  };
+  auto join = [&](Voice *v, float *to, size_t length) {
+    size_t &most = longest[n / 4];
+    most = n % 4 && most > length ? most : length;
+    group[n] = v, groupFrames[n++] = to;
+  };
   for (size_t i = 0; i < count && filtered; i++) {
     Voice &v = voices[i];
     if (!v.sample || !v.filtered) continue;
-    float *to = scratch.frames.data() + slot * MONO_FRAMES;
-    size_t length = RenderVoice(v, to, nullptr, frames, linear);  // of a stereo sample the left
-    scratch.rendered[slot++] = {&v, length};
+    bool stereo = v.sample->right;
+    if (n + (stereo ? 2 : 1) > 8) filter();
+    float *to = scratch.frames.data() + lane++ * MONO_FRAMES;
+    float *right = stereo ? scratch.frames.data() + lane++ * MONO_FRAMES : nullptr;
+    size_t length = RenderVoice(v, to, right, frames, linear);
     // A voice that stopped early filters silence to the group's end; its filter starts afresh
     // with its next note.
     for (size_t k = length; k < frames; k++) to[k] = 0;
-    size_t &most = longest[n / 4];
-    most = n % 4 && most > length ? most : length;
-    group[n] = &v, groupFrames[n++] = to;
-    if (n == 8 || slot == filtered) FilterVoices(group, groupFrames, n, longest), n = 0;
+    join(&v, to, length);
+    if (right) {
+      for (size_t k = length; k < frames; k++) right[k] = 0;
+      Voice &other = scratch.rightLanes[slot];
+      other = v, other.y1 = v.rightY1, other.y2 = v.rightY2;
+      join(&other, right, length);
+    }
+    scratch.rendered[slot++] = {&v, length, to, right ? right : to};
+    if (n == 8 || slot == filtered) filter();
   }
   // The others are rendered as they come and all are added two at a time.
   float buffers[2][2][MONO_FRAMES], left[MIX_BLOCK], right[MIX_BLOCK];
@@ -294,8 +320,8 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
     Voice &v = voices[i];
     Ready &r = ready[pending];
     if (slot < filtered && scratch.rendered[slot].voice == &v) {
-      const float *x = scratch.frames.data() + slot * MONO_FRAMES;
-      r = {&v, x, x, scratch.rendered[slot++].length};
+      const MixScratch::Rendered &done = scratch.rendered[slot++];
+      r = {&v, done.left, done.right, done.length};
     } else if (FLT_EVAL_METHOD == 0 && v.sample && !v.sample->right) {
       // A mono voice goes straight into the mix, after the one waiting, so
       // the sums keep their order.

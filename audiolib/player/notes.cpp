@@ -18,6 +18,8 @@ void KeyOff(const Module &m, Channel &c) {
   }
   // FT2: key off without a volume envelope cuts the note at once.
   if (!envelope) c.volume = c.outVolume = 0, c.quickVolume = true;
+  c.panningKept =
+      ins && ins->panning.sustain >= 0 && c.panningTick == ins->panning.tick[ins->panning.sustain];
 }
 
 void NoteAction(const Module &m, Channel &c, int action) {
@@ -37,6 +39,7 @@ void ResetEnvelopes(Channel &c) {
   if (!ins || !ins->panning.carry) c.panningTick = 0;
   if (!ins || !ins->pitch.carry) c.pitchTick = 0;
   c.keyOn = true;
+  c.panningKept = false;
   c.fading = false;
   c.fade = 32768;
   c.autoVibPos = 0;

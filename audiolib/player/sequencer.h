@@ -27,9 +27,10 @@ struct Channel {
   int channelVolume = 64;  // IT channel volume 0..64
   bool muted = false;      // a channel the file disables
   bool keyOn = false;
-  bool fading = false;  // IT: the fade-out runs (key off, note fade, envelope end)
-  int fade = 32768;     // fade-out volume 0..32768
-  float noteScale = 1;  // IT sample and instrument global volumes, 0..1
+  bool panningKept = false;  // FT2: the panning envelope stays at the sustain it held at key off
+  bool fading = false;       // IT: the fade-out runs (key off, note fade, envelope end)
+  int fade = 32768;          // fade-out volume 0..32768
+  float noteScale = 1;       // IT sample and instrument global volumes, 0..1
   int volumeTick = 0, panningTick = 0, pitchTick = 0;  // envelope positions in ticks
   uint8_t envelopesOff = 0;   // IT S77/S79/S7B: 1 volume, 2 panning, 4 pitch
   uint8_t newNoteAction = 0;  // IT: what the note does when the next one starts
@@ -64,6 +65,7 @@ struct Channel {
   uint8_t volumeColumnSlide = 0;        // IT volume column slides' own memory
   uint8_t highOffset = 0;               // IT SAy: offset bits 16..19
   uint32_t lastStart = 0;               // S3M: the frame the last note started at
+  bool sampleEnded = false;             // the voice has played the sample out (the song tells)
   int arpeggioLeft = 0;                 // S3M: the period the last arpeggio tick played, 0 = none
   uint8_t cutoff = 127, resonance = 0;  // IT filter 0..127, from the instrument or Zxx
   uint8_t macro = 0;                    // IT SFx: the macro Z00..Z7F run, 0..15
@@ -86,7 +88,8 @@ struct Channel {
   bool quickVolume =
       false;  // FT2: the volume was set (volume, instrument, cut, tremor), not slid: no glide
   const Sample *swap =
-      nullptr;  // ProTracker: an instrument number's sample, heard from the playing one's end
+      nullptr;        // ProTracker: an instrument number's sample, heard from the playing one's end
+  bool wake = false;  // MOD: a tone portamento's note restarts a sample that has played out
   uint32_t startFrame = 0;
   float gain = 0;          // final volume 0..1
   int finalPanning = 128;  // 0..255 after the envelope

@@ -75,6 +75,9 @@ static void UpdateVoice(Song &s, size_t i) {
     v.swap = nullptr;
   }
   if (c.swap && v.sample) v.swap = c.swap;
+  // ProTracker: after a sample that has played out, the new one starts at once.
+  else if (c.swap) v.sample = c.swap, v.pos = 0;
+  else if (c.wake && !v.sample) v.sample = c.sample, v.pos = 0;
   if (!c.sample) v.sample = nullptr;
   if (!v.sample) return;
   if (s.module.tracker == IT) UpdateVoiceFilter(v, c, s.rate);
@@ -98,6 +101,7 @@ static bool NextTick(Song &s) {
   size_t first = s.module.tracker == IT ? 0 : size_t(s.module.channels);
   for (size_t i = first; i < s.player.used; i++)
     if (!s.voices[i].sample) s.player.channels[i].sample = nullptr;
+  for (size_t i = 0; i < s.player.used; i++) s.player.channels[i].sampleEnded = !s.voices[i].sample;
   if (!PlayTick(s.player)) return false;
   // The trackers mix whole frames per tick and drop the rest.
   s.tickLeft = size_t(s.rate * TickSeconds(s.player));

@@ -46,11 +46,8 @@ static constexpr TrackerRules ProTracker(const char *name) {
   r.name = name;
   r.family = PROTRACKER;
   // Four Amiga channels, two hard on each side; PC trackers playing more
-  // channels share that room among up to eight. The channels start at a
-  // quarter and three quarters (mod.cpp) and pan at twice the separation,
-  // so the Amiga's are hard, and 8xx positions widen alike.
+  // channels share that room among up to eight.
   r.gain = 0.5f;
-  r.panning = PAN_DOUBLE_SEPARATION;
   r.channelLevel = LEVEL_SHARED;
   r.threeOctaves = true;
   r.sampleSwap = true;

@@ -21,10 +21,6 @@ enum ChannelLevel : uint8_t {
 enum PanningLaw : uint8_t {
   PAN_LINEAR,
   PAN_EQUAL_POWER,
-  // Linear, then the sides' difference doubled about their middle: a
-  // quarter and three quarters come out hard left and right, and a side
-  // panned harder reaches past it with the other side in opposite phase.
-  PAN_DOUBLE_SEPARATION,
 };
 
 struct TrackerRules {

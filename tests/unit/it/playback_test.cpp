@@ -71,6 +71,9 @@ TEST(It, VolumeEffects) {
       {"volume column: slide remembers its step", "C-6 01 64\n--- .. 60", 8, 36 / 64.0},
       {"volume column: pan hard right", "C-6 01 CF", 1, 0},
       {"SC2 cuts on tick 2", "C-6 01 .. SC2", 3, 0},
+      {"Q53 beside a note: first at tick 3", "C-6 01 .. Q53", 3, 48 / 64.0},
+      {"Q53 without a note: at once, its count run out", "C-6 01\n--- .. .. Q53", 6, 48 / 64.0},
+      {"and again 3 ticks on", "C-6 01\n--- .. .. Q53", 9, 32 / 64.0},
       {"an instrument alone plays a note cut by SCx again", "C-6 01 .. SC1\n--- 01", 7, 1},
       {"but not one cut by ^^^", "C-6 01\n^^^\n--- 01", 13, 0},
       {"a number alone while nothing plays: the next note takes it", "--- 01\nC-6", 7, 1},
@@ -611,11 +614,13 @@ TEST(It, NotesBelowC1) {
 }
 
 // A stereo sample plays its left channel on the left and its right one on
-// the right, stored plain or compressed: here a square and silence.
+// the right, stored plain or compressed, and through a filter (resonance
+// alone filters): here a square and silence.
 TEST(It, StereoSamplesPlayInStereo) {
   for (int compression : {0, 214, 215})
     for (bool sixteen : {false, true}) {
       MwModule m = ItPattern("C-5 01");
+      m.instruments[0].filterResonance = compression == 214 ? 100 : -1;
       MwSample &s = m.instruments[0].samples[0];
       s.data = SquareWave(32, 4000);
       s.right.assign(4000, 0);

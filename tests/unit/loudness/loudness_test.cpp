@@ -216,11 +216,15 @@ std::string TestFile(const std::string &suffix) {
   return "loudness_" + name + suffix;
 }
 
-// openmpt123 at its default settings (MODs at full stereo separation), at
-// our rate, as 16-bit samples: those at full scale are the ones it clipped.
-bool Reference(const std::vector<uint8_t> &bytes, const std::string &format, Level &level) {
+// openmpt123 at its default settings, at our rate, as 16-bit samples:
+// those at full scale are the ones it clipped. MODs play at full stereo
+// separation, so that the Amiga's channels are hard left and right as in
+// ProTracker, unless every note sets its panning by 8xx: the separation
+// widens those too, and the trackers that pan by 8xx play them as written.
+bool Reference(const std::vector<uint8_t> &bytes, const LevelCase &c, Level &level) {
   std::vector<int16_t> pcm;
-  const char *options = format == "mod" ? "--stereo 200" : "";
+  const std::string format = c.format;
+  const char *options = format == "mod" && !c.pan8xx ? "--stereo 200" : "";
   if (!ReferenceRender(bytes, TestFile(""), format, kRate, kSeconds, options, pcm)) return false;
   std::vector<float> samples(pcm.size());
   for (size_t i = 0; i < pcm.size(); i++)
@@ -239,7 +243,7 @@ TEST_P(Loudness, MatchesTheReferencePlayer) {
   const LevelCase &c = GetParam();
   const std::vector<uint8_t> bytes = Fixture(c);
   Level reference;
-  ASSERT_TRUE(Reference(bytes, c.format, reference)) << "openmpt123 could not render the fixture";
+  ASSERT_TRUE(Reference(bytes, c, reference)) << "openmpt123 could not render the fixture";
   ASSERT_GT(Db(reference.rms), -40) << "the fixture is all but silent";
   ASSERT_EQ(reference.clipped, 0u) << "the fixture is meant to stay below full scale";
   const Level ours = Ours(bytes);

@@ -375,3 +375,86 @@ TEST(S3m, SayIsTheOffsetsHighPart) {
     EXPECT_EQ(Level(r, TickStart(7), TickEnd(7)) > 0.1, high) << (high ? "SA1" : "no SAy");
   }
 }
+
+// A mono file centres the channels' default pannings, but a panning the
+// file sets for a channel holds: channel 1 set hard left plays only there.
+TEST(S3m, MonoCentresOnlyTheDefaultPannings) {
+  const struct {
+    const char *name;
+    bool mono;
+    std::vector<int> pannings;
+    double rightOverLeft;
+  } cases[] = {
+      {"stereo: channel 1 defaults to the left", false, {}, 51.0 / 205},
+      {"mono: centred", true, {}, 1},
+      {"mono: its own hard left holds", true, {0}, 0},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-6 01");
+    m.mono = c.mono;
+    m.channelPanning = c.pannings;
+    std::vector<uint8_t> b = WriteS3m(m);
+    Song *s = SongLoad(b.data(), b.size(), kRate, 0);
+    ASSERT_NE(s, nullptr);
+    std::vector<float> out(2 * 2 * kTick);
+    SongRender(s, out.data(), 2 * kTick);
+    SongFree(s);
+    double left = 0, right = 0;
+    for (size_t i = kTick; i < 2 * kTick; i++)
+      left = std::fmax(left, std::fabs(out[2 * i])),
+      right = std::fmax(right, std::fabs(out[2 * i + 1]));
+    ASSERT_GT(left, 0.01) << c.name;
+    EXPECT_NEAR(right / left, c.rightOverLeft, 0.02) << c.name;
+  }
+}
+
+// A loop of the first frame alone plays the sample once; any longer loop,
+// or one of another single frame, holds it. 8192 frames at C-4 last a second.
+TEST(S3m, LoopOfTheFirstFrameIsNone) {
+  const struct {
+    uint32_t start, length;
+    bool sounds;
+  } cases[] = {{0, 1, false}, {0, 2, true}, {1, 1, true}};
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-4 01");
+    MwSample &s = m.instruments[0].samples[0];
+    s.data = SquareWave(32, 8192);
+    s.loopStart = c.start, s.loopLength = c.length;
+    Render r = RenderBytes(WriteS3m(m), 1.5);
+    EXPECT_EQ(Level(r, TickStart(60), TickEnd(60)) > 0.1, c.sounds)
+        << "loop " << c.start << "+" << c.length;
+  }
+}
+
+// ST3 on a SoundBlaster (sample addresses of 0 or 1, or ST3.00's none)
+// restarts an ended sample for its instrument number alone; on a Gravis card
+// (an address past 1) it does not, nor for another instrument. The sample
+// ends on row 0; row 2 holds the instrument number.
+TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
+  const struct {
+    const char *name;
+    const char *rows;
+    int version;
+    bool addresses, second;  // Gravis addresses; a second sampled instrument
+    bool sounds;
+  } cases[] = {
+      {"SoundBlaster: restarts", "C-4 01\n\n--- 01", 0x1320, true, false, true},
+      {"Gravis: does not", "C-4 01\n\n--- 01", 0x1320, true, true, false},
+      {"no addresses: not known for ST3's, does not", "C-4 01\n\n--- 01", 0x1320, false, false,
+       false},
+      {"ST3.00: a SoundBlaster", "C-4 01\n\n--- 01", 0x1300, false, false, true},
+      {"another instrument does not", "C-4 01\n\n--- 02", 0x1300, false, true, false},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows);
+    MwSample &s = m.instruments[0].samples[0];
+    s.data = SquareWave(16, 100);
+    s.loopLength = 0;
+    if (c.second) m.instruments.push_back(m.instruments[0]);
+    m.s3mVersion = c.version;
+    m.gusAddresses = c.addresses;
+    Render r = RenderBytes(WriteS3m(m), 0.5);
+    ASSERT_GT(Level(r, TickStart(0), TickEnd(0)), 0.1) << c.name;
+    EXPECT_EQ(Level(r, TickStart(12), TickEnd(12)) > 0.1, c.sounds) << c.name;
+  }
+}

@@ -40,11 +40,10 @@ TEST(Samples, LoopsPlayInOrder) {
     std::vector<int> frames;  // sample frame played at each output frame
   } cases[] = {
       {"forward loop 4..7", false, false, {0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5}},
-      // FT2 turns on the end frames, so each plays twice: a pass of 2 x 6 frames.
-      {"ping-pong 2..7 plays its ends twice",
-       true,
-       false,
-       {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 2, 3, 4}},
+      // FT2 mirrors the position about the loop's edges: the last frame
+      // three times, the first once, a pass of 2 x 6 frames.
+      {"ping-pong 2..7 turns about its edges", true, false, {0, 1, 2, 3, 4, 5, 6, 7, 7, 7, 6,
+                                                             5, 4, 3, 2, 3, 4, 5, 6, 7, 7, 7}},
       // IT turns on the last frame and past the first: 2 x 6 - 1 frames.
       {"IT ping-pong 2..7 plays its last frame twice", true, true, {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5,
                                                                     4, 3, 2, 3, 4, 5, 6, 7, 7, 6}},
