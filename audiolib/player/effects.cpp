@@ -210,7 +210,8 @@ void TickEffects(Player &p, Channel &c) {
     case FX_TEMPO:
       // T0x and T1x slide the tempo down and up on the later ticks.
       if (Scream(m) && param < 32)
-        p.bpm = Clamp(p.bpm + (param >> 4 ? param & 15 : -(param & 15)), 32, 255);
+        p.bpm = Clamp(p.bpm + (param >> 4 ? param & 15 : -(param & 15)),
+                      int(Rules(m).tempoSlideMin), 255);
       break;
     case FX_ST_GLOBAL_SLIDE:
       p.globalVolume = Clamp(ScreamSlide(p, p.globalVolume, param, false), 0, m.globalMax);

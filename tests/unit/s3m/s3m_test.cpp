@@ -239,6 +239,7 @@ TEST(S3m, FlowEffects) {
     const char *rows;
     double rows_played;
     int channels = 1;
+    int bpm = 125;
   } cases[] = {
       {"64 rows", "C-4 01", 64},
       {"SB2 plays rows 0-1 three times", "C-4 01 .. SB0\n--- .. .. SB2", 64 + 4},
@@ -250,6 +251,9 @@ TEST(S3m, FlowEffects) {
       {"T96 at 150 BPM", "C-4 01 .. T96", 64 * 125 / 150.0},
       // Row 0 at 125, 115 .. 75 BPM a tick (0.1546 s), the rest at 75 (0.2 s a row).
       {"T0A slides the tempo down by 10 a tick", "C-4 01 .. T0A", (0.1546 + 63 * 0.2) / 0.12},
+      // 40 then 35 BPM, then 33 (3340 frames a tick) for good.
+      {"T05 from 40 BPM stops at 33", "C-4 01 .. T05",
+       (2756 + 3150 + 4 * 3340 + 63 * 6 * 3340) / 44100.0 / 0.12, 1, 40},
       {"T00 recalls the parameter all effects share", "C-4 01 .. DF0\n--- .. .. T00",
        1 + 63 * 125 / 240.0},
       {"S62 and S61 add three ticks to their row", "C-4 01 .. S62|--- .. .. S61", 64.5, 2},
@@ -257,6 +261,7 @@ TEST(S3m, FlowEffects) {
   };
   for (const auto &c : cases) {
     MwModule m = OnePattern(c.rows, true, c.channels);
+    m.bpm = c.bpm;
     if (std::string(c.name).find("C decimal") == 0) m.orders = {0, 0};
     EXPECT_NEAR(LengthOf(WriteS3m(m)), c.rows_played * 0.12, 0.01) << c.name;
   }
