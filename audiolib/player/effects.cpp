@@ -88,7 +88,10 @@ void RowEffects(Player &p, Channel &c) {
       else if (m.tracker == IT) MultiRetrig(m, c);
       break;
     }
-    case FX_TREMOR: Recall(p, c.tremor, param); break;
+    case FX_TREMOR:
+      Recall(p, c.tremor, param);
+      if (m.tracker == ST3) Tremor(m, c);  // ST3 counts a row's first tick too
+      break;
     case FX_EXTRA_FINE:
       if ((param >> 4) == 1) SlidePeriod(p, c, -Recall(p, c.extraFineUp, param & 15));
       if ((param >> 4) == 2) SlidePeriod(p, c, Recall(p, c.extraFineDown, param & 15));

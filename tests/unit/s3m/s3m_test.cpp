@@ -187,6 +187,8 @@ TEST(S3m, VolumeEffects) {
       {"tremor I12: on for 2 ticks", "C-6 01 .. I12", 1, 1, nullptr},
       {"tremor I12: then off for 3", "C-6 01 .. I12", 3, 0, nullptr},
       {"tremor I12: on again", "C-6 01 .. I12", 5, 1, nullptr},
+      {"tremor counts a row's first tick too: off on tick 7", "C-6 01 .. I12\n--- .. .. I12", 7, 0,
+       nullptr},
       {"Q42 retriggers 8 softer every 2 ticks", "C-6 01 .. Q42", 3, 56 / 64.0, nullptr},
       {"Q40 retriggers 8 softer on every tick", "C-6 01 .. Q40", 3, 40 / 64.0, nullptr},
       {"Q03 after Q43 retriggers at the same volume", "C-6 01 .. Q43\n--- .. .. Q03", 7, 56 / 64.0,
