@@ -39,7 +39,19 @@ static int MemorySlot(const Module &m, int effect) {
   return -1;
 }
 
+// The parameter as the file wrote it: the loader doubles S3M's panning
+// (0..0x80) and turns XA4 into surround.
+static int WrittenParam(const Cell &cell) {
+  if (cell.effect == FX_SURROUND) return 0xA4;
+  if (cell.effect == FX_PANNING) return cell.param == 255 ? 0x80 : cell.param / 2;
+  return cell.param;
+}
+
 void RecallScreamParam(const Module &m, Channel &c, Cell &cell) {
+  // ST3 keeps every effect's last non-zero parameter in that one memory,
+  // those that never read it included (A, B, C, G, O, V, X ...).
+  if (Rules(m).oneMemory && cell.effect && WrittenParam(cell))
+    c.memory[MEM_D] = uint8_t(WrittenParam(cell));
   int slot = MemorySlot(m, cell.effect);
   if (slot < 0) return;
   if (cell.param) c.memory[slot] = cell.param;
