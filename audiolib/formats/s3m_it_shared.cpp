@@ -35,8 +35,7 @@ void SetStEffect(Cell &c, int letter, int param, Tracker tracker) {
   if (letter < 1 || letter > 26 || !codes[letter]) return;
   // S3Ms play IT's channel volume, panning slide and global slide too,
   // whoever saved them; panbrello and macros are left to IT.
-  if (tracker == ST3 && letter >= 25) return;
-  c.effect = codes[letter];
+  c.effect = tracker == ST3 && letter >= 25 ? uint8_t(FX_ST_UNPLAYED) : codes[letter];
   c.param = uint8_t(param);
   if (letter == 24 && tracker == ST3) {
     // S3M pans 0..0x80; 0xA4 is surround.
