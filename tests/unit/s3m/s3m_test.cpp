@@ -112,6 +112,8 @@ TEST(S3m, PitchEffects) {
        PeriodShift(0x40 * 4)},
       {"and after Z20, which nothing plays", "C-6 01 .. Z20\n--- .. .. E00", 7,
        PeriodShift(0x20 * 4)},
+      {"H00 after D34 keeps the vibrato's own memory: none yet", "C-6 01 .. D34\n--- .. .. H00", 9,
+       0},
       {"G slides to its note and stops", "C-6 01\nD-6 .. .. GFF", 8, PeriodShift(381 - 428)},
       {"S11 glissando: the first semitone the slide reaches, C#6's 404",
        "C-6 01 .. S11\nD-6 .. .. G02", 7, PeriodShift(404 - 428)},
