@@ -52,7 +52,7 @@ static bool ReadSample(Reader &r, size_t at, bool unsignedData, uint32_t rateMax
 
 // A packed pattern: per row, entries of a channel byte and the fields it
 // announces, closed by a zero byte.
-static bool ReadPattern(Reader &r, size_t at, Pattern &p, int channels) {
+static bool ReadPattern(Reader &r, size_t at, Pattern &p, int channels, bool itLetters) {
   p.rows = S3M_ROWS;
   p.cells.assign(size_t(S3M_ROWS) * channels, Cell{});
   size_t pos = at + 2;
@@ -75,7 +75,7 @@ static bool ReadPattern(Reader &r, size_t at, Pattern &p, int channels) {
         c.volume = uint8_t(0x10 + (v > 64 ? 64 : v));
       }
       if (what & 128) {
-        SetStEffect(c, int(r.U8(pos)), int(r.U8(pos + 1)), ST3);
+        SetStEffect(c, int(r.U8(pos)), int(r.U8(pos + 1)), ST3, itLetters);
         pos += 2;
       }
       int ch = int(what & 31);
@@ -175,7 +175,7 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &m) {
   for (unsigned i = 0; i < patterns; i++) {
     size_t at = size_t(r.U16(patList + 2 * i)) * 16;
     // A pattern stored with no data is empty; its cells stay unallocated.
-    if (at && !ReadPattern(r, at, m.patterns[i], channels)) return false;
+    if (at && !ReadPattern(r, at, m.patterns[i], channels, Rules(m).itLetters)) return false;
   }
   return SetStOrders(m, data + 0x60, orders, patterns) && r.ok;
 }

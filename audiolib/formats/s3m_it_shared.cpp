@@ -2,7 +2,7 @@
 // and plain sample instruments.
 #include "player/module.h"
 
-void SetStEffect(Cell &c, int letter, int param, Tracker tracker) {
+void SetStEffect(Cell &c, int letter, int param, Tracker tracker, bool itLetters) {
   // Letters A..Z to the player's effects; 0 = not played.
   static const uint8_t codes[27] = {0,
                                     FX_SPEED_ONLY,
@@ -34,8 +34,10 @@ void SetStEffect(Cell &c, int letter, int param, Tracker tracker) {
   c.effect = c.param = 0;
   if (letter < 1 || letter > 26 || !codes[letter]) return;
   // S3Ms play IT's channel volume, panning slide and global slide too,
-  // whoever saved them; panbrello and macros are left to IT.
-  c.effect = tracker == ST3 && letter >= 25 ? uint8_t(FX_ST_UNPLAYED) : codes[letter];
+  // whoever saved them; panbrello and macros only in the files of the
+  // trackers that have them, elsewhere kept for ST3's one memory alone.
+  bool unplayed = tracker == ST3 && letter >= 25 && !itLetters;
+  c.effect = unplayed ? uint8_t(FX_ST_UNPLAYED) : codes[letter];
   c.param = uint8_t(param);
   if (letter == 24 && tracker == ST3) {
     // S3M pans 0..0x80; 0xA4 is surround.

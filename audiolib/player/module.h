@@ -191,8 +191,9 @@ void SetSampleFrames(Sample &s, std::vector<float> frames, uint32_t loopStart, u
                      bool pingPong, bool turnOnEnds = false);
 
 // Module parts the S3M and IT loaders share (st_shared.cpp).
-// Stores effect letter `letter` (1 = A .. 26 = Z) and its parameter in `c`.
-void SetStEffect(Cell &c, int letter, int param, Tracker tracker);
+// Stores effect letter `letter` (1 = A .. 26 = Z) and its parameter in `c`;
+// in ST3's files, `itLetters` keeps IT's own letters (M, N, P, W, Y, Z).
+void SetStEffect(Cell &c, int letter, int param, Tracker tracker, bool itLetters = false);
 // Order list from the file's: 254 entries are skipped, 255 ends it, Bxx
 // targets follow the removal, and a missing pattern plays as an empty one.
 bool SetStOrders(Module &m, const uint8_t *orders, size_t count, size_t patterns);

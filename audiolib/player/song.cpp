@@ -204,4 +204,5 @@ double SongLength(Song *s) {
 }
 
 const char *SongFormat(const Song *s) { return s ? s->module.format : ""; }
+const char *SongSavedBy(const Song *s) { return s ? Rules(s->module).name : ""; }
 int SongChannels(const Song *s) { return s ? s->module.channels : 0; }

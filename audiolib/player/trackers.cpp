@@ -103,12 +103,13 @@ static constexpr TrackerRules St3(const char *name) {
 }
 
 // Schism Tracker, OpenMPT and ModPlug Tracker play an S3M with ST3's
-// periods, but C2SPD as the file has it; Schism Tracker plays every
-// period, OpenMPT none above ST3's highest pitch.
+// periods, but C2SPD as the file has it, and IT's own letters; Schism
+// Tracker plays every period, OpenMPT none above ST3's highest pitch.
 static constexpr TrackerRules WideS3m(const char *name, int32_t heardMin) {
   TrackerRules r = St3(name);
   r.heardMin = heardMin, r.heardMax = 1 << 30;
   r.rateMax = 0xFFFFF;
+  r.itLetters = true;
   return r;
 }
 

@@ -24,7 +24,7 @@ enum PanningLaw : uint8_t {
 };
 
 struct TrackerRules {
-  const char *name = "";     // as modrender prints it
+  const char *name = "";     // as modrender prints it (SongSavedBy)
   Tracker family = FT2;      // whose rules it follows where they differ in structure
   float gain = 0;            // a full-scale sample at full volume, on the side it is panned to
   bool byMixVolume = false;  // the gain scales with the file's mixing volume, in 128ths
@@ -47,6 +47,7 @@ struct TrackerRules {
   bool tremoloRamp = false;         // the ramp-down tremolo takes half its ramp from the vibrato's
   bool fineVibratoAsWritten = false;  // Uxy keeps its depth as written (4x deep after Hxy)
   bool oneMemory = false;             // S3M: most effects share one parameter memory
+  bool itLetters = false;             // S3M: plays IT's own letters M, N, P, W, Y and Z
   bool ptOffset = false;  // MOD: ProTracker's 9xx, kept for the next note and past the end
   // Output frames per second that a new note's fade-in, the old note's
   // fade-out and a set volume take (FT2: 1/200 s); 0 = at once.

@@ -490,3 +490,30 @@ TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
     EXPECT_EQ(Level(r, TickStart(12), TickEnd(12)) > 0.1, c.sounds) << c.name;
   }
 }
+
+// IT's channel volume and global slide play in every S3M, ST3's too, as the
+// reference plays them. M00 silences the channel, W0F slides the global
+// volume down 15 a tick.
+TEST(S3m, ItLettersPlayInOtherTrackersFiles) {
+  const struct {
+    const char *name;
+    int version;
+    const char *effect;
+    bool silent;
+  } cases[] = {
+      {"ST3's files play M00", 0x1320, "M00", true},
+      {"and W0F", 0x1320, "W0F", true},
+      {"Impulse Tracker plays M00", 0x3214, "M00", true},
+      {"and W0F", 0x3214, "W0F", true},
+      {"Schism Tracker plays M00", 0x4050, "M00", true},
+      {"OpenMPT plays M00", 0x5130, "M00", true},
+  };
+  for (const auto &c : cases) {
+    std::string rows = std::string("C-4 01 .. ") + c.effect;
+    MwModule m = OnePattern(rows.c_str());
+    m.s3mVersion = c.version;
+    m.gusAddresses = c.version == 0x1320;
+    Render r = RenderBytes(WriteS3m(m), 0.5);
+    EXPECT_EQ(Level(r, TickStart(11), TickEnd(11)) < 0.01, c.silent) << c.name;
+  }
+}
