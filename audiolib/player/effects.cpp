@@ -3,6 +3,14 @@
 #include "player/effects.h"
 #include "player/trackers.h"
 
+// Wxy: IT's global slide, which in S3Ms too slides nothing when both
+// nibbles are set (neither of them F).
+static int GlobalSlide(const Player &p, int param, bool first) {
+  int x = param >> 4, y = param & 15;
+  if (x && y && x != 15 && y != 15) return p.globalVolume;
+  return ScreamSlide(p, p.globalVolume, param, first);
+}
+
 void RowEffects(Player &p, Channel &c) {
   const Module &m = *p.module;
   const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
@@ -121,7 +129,7 @@ void RowEffects(Player &p, Channel &c) {
       break;
     case FX_FINE_VIBRATO: SetVibrato(c, param, Rules(m).fineVibratoAsWritten ? 4 : 1); break;
     case FX_ST_GLOBAL_SLIDE:
-      p.globalVolume = Clamp(ScreamSlide(p, p.globalVolume, param, true), 0, m.globalMax);
+      p.globalVolume = Clamp(GlobalSlide(p, param, true), 0, m.globalMax);
       break;
     case FX_PANBRELLO:
       if (param >> 4) c.panSpeed = uint8_t(param >> 4);
@@ -217,7 +225,7 @@ void TickEffects(Player &p, Channel &c) {
                       int(Rules(m).tempoSlideMin), 255);
       break;
     case FX_ST_GLOBAL_SLIDE:
-      p.globalVolume = Clamp(ScreamSlide(p, p.globalVolume, param, false), 0, m.globalMax);
+      p.globalVolume = Clamp(GlobalSlide(p, param, false), 0, m.globalMax);
       break;
     case FX_PANBRELLO: Panbrello(c); break;
   }
