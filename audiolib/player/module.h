@@ -133,6 +133,7 @@ enum {
   FX_PANBRELLO,         // IT Yxy
   FX_SURROUND,          // S3M XA4
   FX_MIDI_MACRO,        // IT Zxx
+  FX_ST_UNPLAYED,       // S3M Yxy and Zxx: nothing plays them, ST3's one memory keeps them
 };
 
 struct Pattern {

@@ -79,8 +79,10 @@ void Tremor(const Module &m, Channel &c) {
   // IT without old effects reads 0 as 1; the others add one to both.
   if (m.tracker == IT && !m.oldEffects) on += !on, off += !off;
   else on++, off++;
-  // FT2 mutes from the step it leaves, so a fresh tremor starts on.
-  if (m.tracker == FT2) c.tremorMuted = c.tremorPos >= on, c.quickVolume = true;
+  // FT2 and ST3 mute from the step they leave, so a fresh tremor starts on.
+  bool leaving = m.tracker == FT2 || m.tracker == ST3;
+  if (leaving) c.tremorMuted = c.tremorPos >= on;
+  if (m.tracker == FT2) c.quickVolume = true;
   c.tremorPos = uint8_t((c.tremorPos + 1) % (on + off));
-  if (m.tracker != FT2) c.tremorMuted = c.tremorPos >= on;
+  if (!leaving) c.tremorMuted = c.tremorPos >= on;
 }

@@ -98,6 +98,7 @@ static constexpr TrackerRules St3(const char *name) {
   r.heardMin = 64, r.heardMax = 32767;
   r.st3Periods = true;
   r.rateMax = 65535;
+  r.tempoSlideMin = 33;  // the lowest tempo an S3M header keeps
   return r;
 }
 

@@ -40,6 +40,7 @@ struct TrackerRules {
   int32_t heardMin = 1, heardMax = 1 << 30;  // a period past these plays as the limit
   bool st3Periods = false;                   // S3M: notes take ST3's whole-number periods
   uint32_t rateMax = 0xFFFFF;                // S3M: the highest C2SPD, in Hz
+  uint8_t tempoSlideMin = 32;                // T0x slides the tempo down to this BPM
   bool finetuneSixteenths = false;  // XM: finetunes in 16ths of a semitone, as FT2 keeps them
   bool randomAsSquare = false;      // vibrato and tremolo wave 3 plays as a square, not at random
   uint8_t tremoloScale = 128;       // the tremolo moves the volume by depth * wave / this
