@@ -63,11 +63,15 @@ void ApplyCell(Player &p, Channel &c) {
   if (m.tracker == IT && next != c.instrument) c.volumeTick = c.panningTick = c.pitchTick = 0;
   bool sameInstrument = next == c.instrument;
   c.instrument = next;
+  if (m.tracker == ST3 && cell.instrument) c.st3Finetune = -1;  // back to the sample's C2SPD
   if (m.tracker != FT2) c.playing = next;
   if (Rules(m).ptOffset && cell.instrument) c.ptStart = 0, c.ptPast = false;
   if (cell.note == NOTE_OFF) {
     KeyOff(m, c);
   } else if (cell.note == NOTE_CUT) {
+    // ST3's ^^^ silences a sampled channel, so a note without an instrument
+    // after it stays silent; an AdLib note rings on in its release.
+    if (m.tracker == ST3 && !(c.sample && c.sample->isAdlib)) c.volume = c.outVolume = 0;
     c.sample = nullptr;
     if (m.tracker == IT) c.key = 0;  // IT: nor does a number alone bring it back
   } else if (cell.note == NOTE_FADE) {
@@ -117,10 +121,10 @@ void ApplyCell(Player &p, Channel &c) {
     } else if (cell.note < NOTE_FADE) {
       ResetInstrument(p, c, number);
     }
-    // FT2: beside a key off it brings back the volume and panning, but
-    // restarts neither the note nor its envelopes.
+    // FT2: beside a key off it brings back the volume and panning and
+    // restarts the tremor, but neither the note nor its envelopes.
     else if (cell.note == NOTE_OFF && m.tracker == FT2 && c.sample)
-      ResetVolume(m, c, *c.sample);
+      ResetVolume(m, c, *c.sample), c.tremorPos = 0, c.tremorMuted = false;
   }
   VolumeColumn(p, c, cell, true);
   RowEffects(p, c);

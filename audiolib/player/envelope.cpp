@@ -34,19 +34,26 @@ static void AdvanceEnvelope(const Envelope &e, int &tick, bool keyOn, bool it) {
 
 static int AutoVibrato(Channel &c, const AutoVibrato &vib, bool ft2) {
   if (!vib.depth || !vib.rate) return 0;
-  int full = vib.depth << 8;
+  int full = vib.depth << 8, amp = c.autoVibAmp;
   c.autoVibAmp = vib.sweep ? c.autoVibAmp + full / vib.sweep : full;
   if (c.autoVibAmp > full) c.autoVibAmp = full;
+  // FT2 sweeps before it swings, IT after.
+  if (ft2 || !vib.sweep) amp = c.autoVibAmp;
   static const uint8_t waves[4] = {0, 2, 1, 1};  // sine, square, ramp down, ramp up
   // FT2 moves the position on before it reads it.
   if (ft2) c.autoVibPos = (c.autoVibPos + vib.rate) & 255;
-  int v = Waveform(waves[vib.type & 3], uint8_t(c.autoVibPos));
+  // IT's ramp down falls from its top at position 0: the ramp half a cycle on.
+  int shift = !ft2 && vib.type == 2 ? 128 : 0;
+  int v = Waveform(waves[vib.type & 3], uint8_t(c.autoVibPos + shift));
   if (!ft2) c.autoVibPos = (c.autoVibPos + vib.rate) & 255;
   // FT2 swings `depth` periods (64 a semitone) each way; its sine and
   // square start upwards, its ramps run as named.
-  if (ft2) return (vib.type == 2 ? v : -v) * c.autoVibAmp >> 16;
-  if (vib.type == 3) v = -v;
-  return -(v * c.autoVibAmp >> 16);  // IT: 1/64 semitones, up first
+  if (ft2) return (vib.type == 2 ? v : -v) * amp >> 16;
+  // IT: 1/64 semitones; the sine goes up first, the square up and back to
+  // the centre.
+  if (vib.type == 2) v = -v;
+  if (vib.type == 1 && v < 0) v = 0;
+  return -(v * amp >> 16);
 }
 
 // Runs one envelope of the channel if it is on; false when it is off.
@@ -89,9 +96,6 @@ void FinishTick(Player &p, Channel &c) {
     vibrato = it ? (c.sample ? AutoVibrato(c, c.sample->vibrato, false) : 0)
                  : AutoVibrato(c, ins->vibrato, true);
   }
-  // FT2's tremor mutes the heard volume, which stays muted after the effect
-  // until the volume is set again; the others mute only while it runs.
-  if (m.tracker == FT2 && c.volume != c.tremorVolume) c.tremorMuted = false;
   int volume = c.muted ? 0 : HeardVolume(m, c);
   c.gain = float(volume * envVolume) * float(c.fade) * float(p.globalVolume * c.channelVolume) *
            c.noteScale * (1.0f / (64.0f * 64.0f * 32768.0f * 64.0f)) / float(m.globalMax * scale);
@@ -100,7 +104,10 @@ void FinishTick(Player &p, Channel &c) {
   int room = 128 - (panning < 128 ? 128 - panning : panning - 128);
   c.finalPanning = panning + (envPanning - 32 * scale) * room / (32 * scale);
   if (c.finalPanning > 255) c.finalPanning = 255;
-  c.frequency = c.sample ? PeriodFrequency(m, c.outPeriod + vibrato, c.rate) : 0;
+  // IT's sample vibrato moves by 64ths of a semitone with Amiga periods too.
+  bool semitones = it && !m.linear;
+  c.frequency = c.sample ? PeriodFrequency(m, c.outPeriod + (semitones ? 0 : vibrato), c.rate) : 0;
+  if (semitones && vibrato) c.frequency *= std::exp2(-vibrato / 768.0);
   // The pitch envelope counts half semitones from its centre.
   if (envPitch != 32 * scale) c.frequency *= std::exp2((envPitch - 32 * scale) / (24.0 * scale));
 }

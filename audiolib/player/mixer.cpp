@@ -228,12 +228,23 @@ static void AddTwo(const Ready &a, const Ready &b, Planes out) {
 // The fall of what a voice leaves at the end of its sample, a frame at a time.
 static const float kTailFall = 255.0f / 256;
 
+// The value a voice last played from `data` (a channel of `s`): where it
+// stood a step before it ran out, between two frames when linear, so not
+// the last frame when a step skips it; the last frame when it stood nowhere
+// in the sample (a swap, or a start past its end).
+static float LastPlayed(const Voice &v, const Sample &s, const float *data, bool linear) {
+  uint64_t at = v.pos >= v.step ? v.pos - v.step : 0;
+  if (at >= uint64_t(s.end) << 32) return data[s.end - 1];
+  float a = data[at >> 32], b = data[(at >> 32) + 1];  // the guard frame follows the end
+  return linear ? a + (b - a) * float(at & 0xFFFFFFFFu) / 4294967296.0f : a;
+}
+
 // Starts the fall of a voice whose sample ran out after `at` frames of the
-// block, from its last frame at its gains.
-static void LeaveTail(const Voice &v, const Sample &s, size_t at, size_t frames,
+// block, from the value it last played at its gains.
+static void LeaveTail(const Voice &v, const Sample &s, size_t at, size_t frames, bool linear,
                       MixScratch &scratch, Planes mix) {
-  float l = s.end ? s.data[s.end - 1] * v.left : 0,
-        r = s.end ? s.data[s.right + s.end - 1] * v.right : 0;
+  float l = s.end ? LastPlayed(v, s, s.data.data(), linear) * v.left : 0,
+        r = s.end ? LastPlayed(v, s, s.data.data() + s.right, linear) * v.right : 0;
   if (l == 0 && r == 0) return;
   for (size_t i = at; i < frames; i++) {
     l *= kTailFall, r *= kTailFall;
@@ -329,14 +340,14 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
       pending = 0;
       const Sample &s = *v.sample;
       size_t length = RenderVoice(v, nullptr, nullptr, frames, linear, mix);
-      if (!v.sample) LeaveTail(v, s, length, frames, scratch, mix);
+      if (!v.sample) LeaveTail(v, s, length, frames, linear, scratch, mix);
       continue;
     } else if (v.sample) {
       // A stereo sample: each channel into its own side.
       const Sample &s = *v.sample;
       float *left = buffers[pending][0], *right = s.right ? buffers[pending][1] : nullptr;
       r = {&v, left, right ? right : left, RenderVoice(v, left, right, frames, linear)};
-      if (!v.sample) LeaveTail(v, s, r.length, frames, scratch, mix);
+      if (!v.sample) LeaveTail(v, s, r.length, frames, linear, scratch, mix);
     } else continue;
     if (!r.length) continue;
     // x87 code keeps sums and gains wider than floats in its registers, so

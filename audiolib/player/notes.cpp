@@ -32,6 +32,14 @@ void NoteAction(const Module &m, Channel &c, int action) {
 static const uint16_t kSt3Finetune[16] = {7895, 7941, 7985, 8046, 8107, 8169, 8232, 8280,
                                           8363, 8413, 8463, 8529, 8581, 8651, 8723, 8757};
 
+// ST3's S2x: the channel's notes take that finetune's C2SPD until the next
+// instrument number, and the playing note takes it at once.
+void St3Finetune(const Module &m, Channel &c, int x) {
+  c.st3Finetune = int8_t(x);
+  c.rate = kSt3Finetune[x];
+  if (c.sample) c.period = c.outPeriod = NotePeriod(m, c.note, c.finetune, c.rate);
+}
+
 void ResetEnvelopes(Channel &c) {
   const Instrument *ins = c.playing;
   // IT carry: the envelope goes on from where the last note left it.
@@ -81,7 +89,8 @@ void Trigger(Player &p, Channel &c, int note) {
     c.finetune = m.tracker == PROTRACKER ? ((x ^ 8) - 8) * 16 : x * 16 - 128;
   }
   if (cell.effect == FX_ST_SPECIAL && (cell.param >> 4) == 2 && m.tracker == ST3)
-    c.rate = kSt3Finetune[x];
+    c.st3Finetune = int8_t(x);
+  if (m.tracker == ST3 && c.st3Finetune >= 0) c.rate = kSt3Finetune[c.st3Finetune];
   c.period = c.outPeriod = NotePeriod(m, real, c.finetune, c.rate);
   c.targetPeriod = c.period;
   c.trigger = true;
@@ -96,6 +105,8 @@ void Trigger(Player &p, Channel &c, int note) {
     // FT2 stops a note whose offset lies past the sample's end, looped or not.
     if (m.tracker == FT2 && c.startFrame >= (s.pingPongBack ? s.pingPongBack : s.end))
       c.sample = nullptr;
+    // The PC trackers' MODs play the loop from its start.
+    if (m.tracker == PROTRACKER && s.looped && c.startFrame >= s.end) c.startFrame = s.loopStart;
     // IT ignores an offset past the end; with old effects it plays from there.
     if (m.tracker == IT && !m.oldEffects && c.startFrame >= s.end) c.startFrame = 0;
   } else if (m.tracker == ST3 && !cell.instrument) {
@@ -107,7 +118,7 @@ void Trigger(Player &p, Channel &c, int note) {
   if (!(c.tremWave & 4)) c.tremPos = 0;
   c.retrigCount = 0;
   c.tremorPos = 0;
-  c.tremorMuted = false;
+  if (m.tracker != FT2) c.tremorMuted = false;
   if (m.tracker == IT) {
     // IT restarts the envelopes on every note, instrument number or not.
     ResetEnvelopes(c);
@@ -148,8 +159,8 @@ void ResetInstrument(Player &p, Channel &c, int number) {
     // EFx starts inverting again from the loop start.
     if (s) c.funkFrame = s->loopStart;
   }
-  if (!s && m.tracker == FT2 && c.instrument) {
-    // FT2, nothing played yet: the volume of the number's own sample.
+  if (!s && (m.tracker == FT2 || m.tracker == ST3) && c.instrument) {
+    // FT2 and ST3, nothing played yet: the volume of the number's own sample.
     uint16_t k = c.instrument->sampleOf[c.key ? c.key - 1 : 0];
     s = k < m.samples.size() ? &m.samples[k] : nullptr;
   }

@@ -104,7 +104,7 @@ static bool NextTick(Song &s) {
   for (size_t i = 0; i < s.player.used; i++) s.player.channels[i].sampleEnded = !s.voices[i].sample;
   if (!PlayTick(s.player)) return false;
   // The trackers mix whole frames per tick and drop the rest.
-  s.tickLeft = size_t(s.rate * TickSeconds(s.player));
+  s.tickLeft = TickFrames(s.player, s.rate);
   for (size_t i = 0; i < s.player.used; i++) UpdateVoice(s, i);
   s.globalVolume = s.player.globalVolume;
   for (size_t i = 0; i < s.module.adlibChannel.size(); i++)
@@ -155,7 +155,7 @@ static double MeasureLength(const Song &s) {
   // A tempo set on a row already times that row's first tick, as in rendering.
   while (seconds < kMaxSeconds && cells < kMaxCells && PlayTick(p)) {
     // Ticks last whole frames, as they are played.
-    seconds += std::floor(s.rate * TickSeconds(p)) / s.rate;
+    seconds += double(TickFrames(p, s.rate)) / s.rate;
     if (p.tick == 0) cells += s.module.channels;
   }
   return seconds;
@@ -204,4 +204,5 @@ double SongLength(Song *s) {
 }
 
 const char *SongFormat(const Song *s) { return s ? s->module.format : ""; }
+const char *SongSavedBy(const Song *s) { return s ? Rules(s->module).name : ""; }
 int SongChannels(const Song *s) { return s ? s->module.channels : 0; }

@@ -24,7 +24,7 @@ enum PanningLaw : uint8_t {
 };
 
 struct TrackerRules {
-  const char *name = "";     // as modrender prints it
+  const char *name = "";     // as modrender prints it (SongSavedBy)
   Tracker family = FT2;      // whose rules it follows where they differ in structure
   float gain = 0;            // a full-scale sample at full volume, on the side it is panned to
   bool byMixVolume = false;  // the gain scales with the file's mixing volume, in 128ths

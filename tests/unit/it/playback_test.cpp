@@ -345,13 +345,16 @@ TEST(It, SampleVibrato) {
     const char *name;
     int depth, sweep;  // modwrite's: IT depth = 2 * depth; sweep 1 = at once
     double swing;      // semitones from low to high once at full depth
+    bool linear = true;
   } cases[] = {
       {"IT depth 16: a quarter semitone each way", 8, 1, 0.5},
       {"IT depth 32: half a semitone each way", 16, 1, 1},
       {"no sweep: no vibrato", 8, 0, 0},
+      {"Amiga periods: the same half semitone", 16, 1, 1, false},
   };
   for (const auto &c : cases) {
     MwModule m = ItPattern("C-6 01");
+    m.linear = c.linear;
     m.instruments[0].vibDepth = c.depth, m.instruments[0].vibRate = 32,
     m.instruments[0].vibSweep = c.sweep;
     Render r = RenderBytes(WriteIt(m), 1);
@@ -366,6 +369,40 @@ TEST(It, SampleVibrato) {
       EXPECT_GT(Frequency(r, TickStart(34), TickEnd(34)), kC6) << c.name << ": up first";
     }
   }
+}
+
+// IT's sample vibrato waves at full depth (IT 32: half a semitone), a
+// quarter cycle a tick from position 0 at the note: the sine goes up first,
+// the square up and back to the centre, the ramp down from its top.
+TEST(It, SampleVibratoWaves) {
+  const struct {
+    const char *name;
+    int type;             // modwrite's (XM's): 0 sine, 1 square, 2 ramp down
+    double semitones[4];  // at positions 0, 64, 128 and 192
+  } cases[] = {
+      {"sine", 0, {0, 0.5, 0, -0.5}},
+      {"square", 1, {0.5, 0.5, 0, 0}},
+      {"ramp down", 2, {0.5, 0.25, 0, -0.25}},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern("C-6 01");
+    MwInstrument &ins = m.instruments[0];
+    ins.vibType = c.type, ins.vibDepth = 16, ins.vibRate = 64, ins.vibSweep = 1;
+    Render r = RenderBytes(WriteIt(m), 1);
+    for (int k = 0; k < 4; k++) {
+      int tick = 40 + k;  // past the sweep's 32 ticks
+      EXPECT_NEAR(Semitones(Frequency(r, TickStart(tick), TickEnd(tick)), kC6), c.semitones[k],
+                  0.03)
+          << c.name << " at " << k * 64;
+    }
+  }
+  // The sweep grows the depth after each tick's swing: IT depth 2 (1/32
+  // semitone each way), full in two ticks, is still none at tick 1.
+  MwModule m = ItPattern("C-6 01");
+  m.instruments[0].vibDepth = 1, m.instruments[0].vibRate = 64, m.instruments[0].vibSweep = 1;
+  Render r = RenderBytes(WriteIt(m), 0.2);
+  EXPECT_NEAR(Semitones(Frequency(r, TickStart(1), TickEnd(1)), kC6), 0, 0.005);
+  EXPECT_NEAR(Semitones(Frequency(r, TickStart(5), TickEnd(5)), kC6), 1 / 64.0, 0.005);
 }
 
 // A one-shot sample with a sustain loop sounds while the key is held and

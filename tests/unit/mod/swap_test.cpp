@@ -36,4 +36,21 @@ TEST(ProTracker, TonePortamentoRestartsASampleThatPlayedOut) {
   }
 }
 
+// The PC trackers' 9xx past the end of a looped sample plays the loop from
+// its start. The loop: 2048 frames of an 8-frame square, then 2048 of a
+// 16-frame one, after 4096 frames of a 32-frame square.
+TEST(PcTrackers, OffsetPastTheEndPlaysTheLoopFromItsStart) {
+  MwModule m = OnePattern("C-3 01 .. 9FF", false, 6);
+  m.signature = "6CHN";
+  std::vector<int16_t> wave = SquareWave(32, 4096), fast = SquareWave(8, 2048),
+                       slow = SquareWave(16, 2048);
+  wave.insert(wave.end(), fast.begin(), fast.end());
+  wave.insert(wave.end(), slow.begin(), slow.end());
+  m.instruments[0] = LoopedInstrument(wave);
+  m.instruments[0].samples[0].loopStart = 4096;
+  m.instruments[0].samples[0].loopLength = 4096;
+  Render r = RenderBytes(WriteMod(m), 0.3);
+  EXPECT_NEAR(Frequency(r, 1000, 8000), 3546894.6 / 856 / 8, 1);
+}
+
 }  // namespace

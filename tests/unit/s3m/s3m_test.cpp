@@ -125,6 +125,11 @@ TEST(S3m, PitchEffects) {
        PeriodShift(214 + 91 - 428)},
       {"ST3's ramp falls", "C-6 01 .. S31\n--- .. .. H2F", 11, PeriodShift(-30)},
       {"U fine vibrato a quarter as deep", "C-6 01 .. S32\n--- .. .. U88", 7, PeriodShift(15)},
+      // S26: 8232 Hz, C-6's period 434.
+      {"S26 retunes the playing note", "C-6 01\n--- .. .. S26", 7, PeriodShift(434 - 428)},
+      {"a note alone after it keeps that tuning", "C-6 01\n--- .. .. S26\nC-6", 13,
+       PeriodShift(434 - 428)},
+      {"an instrument number brings back the C2SPD", "C-6 01\n--- .. .. S26\nC-6 01", 13, 0},
       {"S2x finetune: S20 tunes C-4 to 7895 Hz", "C-6 01 .. S20", 1, 12 * std::log2(7895.0 / 8363)},
       {"U00 after H88: H's depth in U's units", "C-6 01 .. S32\n--- .. .. H88\n--- .. .. U00", 13,
        PeriodShift(-15)},
@@ -191,6 +196,13 @@ TEST(S3m, VolumeEffects) {
       {"SC2: sounds before tick 2", "C-6 01 .. SC2", 1, 1, nullptr},
       {"SC2: cut from tick 2", "C-6 01 .. SC2", 3, 0, nullptr},
       {"SD2: silent until tick 2", "C-6 01 .. SD2", 1, 0, nullptr},
+      // ST3's SCx ends the note but keeps its volume; ^^^ silences the channel.
+      {"a volume alone after SC1 brings nothing back", "C-6 01 30 SC1\n--- .. 40", 7, 0, nullptr},
+      {"a note alone after SC1 plays at the volume kept", "C-6 01 30 SC1\n\n\nC-6", 19, 0.5,
+       nullptr},
+      {"an instrument alone on a silent channel gives the next note its volume", "--- 01\nC-6", 7,
+       1, nullptr},
+      {"a note alone after ^^^ stays silent", "C-6 01 30\n^^^\n\nC-6", 19, 0, nullptr},
       {"SD2: then plays", "C-6 01 .. SD2", 3, 1, nullptr},
       {"SD0: the cell never plays", "C-6 01 .. SD0", 5, 0, nullptr},
       {"S00 recalls SD2: silent on tick 1", "C-6 01 .. SD2\n^^^\nC-6 01 .. S00", 13, 0, nullptr},
@@ -200,6 +212,11 @@ TEST(S3m, VolumeEffects) {
       {"V41, past the range, keeps the last global volume", "C-6 01 .. V20\n--- .. .. V41", 7, 0.5,
        nullptr},
       {"and so does VFF", "C-6 01 .. V20\n--- .. .. VFF", 7, 0.5, nullptr},
+      // IT's effects an S3M plays too.
+      {"M20 halves the channel volume", "C-6 01 .. M20", 1, 0.5, nullptr},
+      {"W04 slides the global volume down 4 a tick", "C-6 01 .. W04", 3, 52 / 64.0, nullptr},
+      {"P0F slides the panning right by 60 a tick: 231 on tick 3", "C-6 01 .. P0F", 3, 25 / 205.0,
+       nullptr},
       {"X80 pans hard right", "C-6 01 .. X80", 1, 0, nullptr},
       {"S8F pans hard right", "C-6 01 .. S8F", 1, 0, nullptr},
   };
@@ -462,9 +479,9 @@ TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
   }
 }
 
-// IT's own letters play in the S3Ms of the trackers that have them; ST3 has
-// none of them. M00 silences the channel, W0F slides the global volume down
-// 15 a tick.
+// IT's channel volume and global slide play in every S3M, ST3's too, as the
+// reference plays them. M00 silences the channel, W0F slides the global
+// volume down 15 a tick.
 TEST(S3m, ItLettersPlayInOtherTrackersFiles) {
   const struct {
     const char *name;
@@ -472,8 +489,8 @@ TEST(S3m, ItLettersPlayInOtherTrackersFiles) {
     const char *effect;
     bool silent;
   } cases[] = {
-      {"ST3 ignores M00", 0x1320, "M00", false},
-      {"and W0F", 0x1320, "W0F", false},
+      {"ST3's files play M00", 0x1320, "M00", true},
+      {"and W0F", 0x1320, "W0F", true},
       {"Impulse Tracker plays M00", 0x3214, "M00", true},
       {"and W0F", 0x3214, "W0F", true},
       {"Schism Tracker plays M00", 0x4050, "M00", true},

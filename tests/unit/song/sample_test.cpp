@@ -6,9 +6,10 @@
 
 #include "render.h"
 
-static std::vector<float> Played(MwSample s, size_t frames, bool it = false) {
+static std::vector<float> Played(MwSample s, size_t frames, bool it = false,
+                                 uint32_t itRate = 8363) {
   s.panning = 0;
-  s.rate = it ? 8363 : 0;
+  s.rate = it ? itRate : 0;
   MwModule m = OnePattern("C-4 01");
   m.trackerName = "MilkyTracker";
   m.instruments[0].samples = {s};
@@ -95,6 +96,15 @@ TEST(Samples, OneShotFallsAwayFromItsLastFrame) {
   for (size_t i = 8; i < 12; i++)
     EXPECT_NEAR(out[i], out[7] * std::pow(255 / 256.0, i - 7), 1e-5) << i;
   EXPECT_EQ(out[3999], 0);
+}
+
+// A one-shot whose last step skips its last frame falls away from the value
+// it last played: 1.5 frames a step through 0..24000 in 3000s end at 7.5,
+// halfway between 21000 and 24000.
+TEST(Samples, OneShotFallsAwayFromWhereItLastStood) {
+  std::vector<float> out = Played(Ramp(9, true), 10, true, 12545);
+  for (size_t i = 6; i < 10; i++)
+    EXPECT_NEAR(out[i], 22500 / 32768.0 * Gain(true) * std::pow(255 / 256.0, i - 5), 1e-4) << i;
 }
 
 // A one-shot started past its end (ProTracker's 9xx) plays nothing, and
