@@ -68,7 +68,7 @@ void RowEffects(Player &p, Channel &c) {
   switch (cell.effect) {
     case FX_GLOBAL_VOLUME:
       if (param <= m.globalMax) p.globalVolume = param;
-      else if (m.tracker != IT) p.globalVolume = m.globalMax;  // IT ignores V81..VFF
+      else if (!Rules(m).globalPastMaxIgnored) p.globalVolume = m.globalMax;
       break;
     case FX_GLOBAL_SLIDE: Recall(p, c.globalSlide, param); break;
     case FX_KEY_OFF:

@@ -92,6 +92,7 @@ static constexpr TrackerRules St3(const char *name) {
   r.byMixVolume = true;
   r.fineVibratoAsWritten = true;
   r.oneMemory = true;
+  r.globalPastMaxIgnored = true;  // V41..VFF
   // ST3 keeps periods and C2SPD in 16 bits: a slide down stops short of
   // 32768, and the mixer plays periods from 64 up.
   r.periodMax = 32767;
@@ -128,7 +129,8 @@ static constexpr TrackerRules It(const char *name) {
   r.family = IT;
   r.gain = 1;  // IT's mixing volume in 128ths
   r.byMixVolume = true;
-  r.periodMax = 1 << 24;  // IT's notes below C-1 included
+  r.periodMax = 1 << 24;          // IT's notes below C-1 included
+  r.globalPastMaxIgnored = true;  // V81..VFF
   r.carryFromFading = true;
   return r;
 }

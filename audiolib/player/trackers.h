@@ -48,6 +48,7 @@ struct TrackerRules {
   bool fineVibratoAsWritten = false;  // Uxy keeps its depth as written (4x deep after Hxy)
   bool oneMemory = false;             // S3M: most effects share one parameter memory
   bool itLetters = false;             // S3M: plays IT's own letters M, N, P, W, Y and Z
+  bool globalPastMaxIgnored = false;  // a global volume set past its range keeps the last one
   bool ptOffset = false;  // MOD: ProTracker's 9xx, kept for the next note and past the end
   // Output frames per second that a new note's fade-in, the old note's
   // fade-out and a set volume take (FT2: 1/200 s); 0 = at once.

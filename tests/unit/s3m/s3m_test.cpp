@@ -219,6 +219,9 @@ TEST(S3m, VolumeEffects) {
       {"S00 recalls SD2: plays from tick 2", "C-6 01 .. SD2\n^^^\nC-6 01 .. S00", 15, 1, nullptr},
       {"^^ cuts the note", "C-6 01\n^^^", 7, 0, nullptr},
       {"V20 halves the global volume", "C-6 01 .. V20", 1, 0.5, nullptr},
+      {"V41, past the range, keeps the last global volume", "C-6 01 .. V20\n--- .. .. V41", 7, 0.5,
+       nullptr},
+      {"and so does VFF", "C-6 01 .. V20\n--- .. .. VFF", 7, 0.5, nullptr},
       // IT's effects an S3M plays too.
       {"M20 halves the channel volume", "C-6 01 .. M20", 1, 0.5, nullptr},
       {"W04 slides the global volume down 4 a tick", "C-6 01 .. W04", 3, 52 / 64.0, nullptr},
