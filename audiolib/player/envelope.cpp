@@ -83,7 +83,7 @@ void FinishTick(Player &p, Channel &c) {
     if (c.fading) c.fade = c.fade > ins->fadeout ? c.fade - ins->fadeout : 0;
     // An IT note that has faded away has ended; a background one frees its channel.
     if (it && c.fade == 0) c.sample = nullptr;
-    vibrato = it ? (c.sample ? AutoVibrato(c, c.sample->vibrato, false) : 0)
+    vibrato = it ? (c.sample ? AutoVibrato(c, c.sample->vibrato, false) * PeriodParts(m) : 0)
                  : AutoVibrato(c, ins->vibrato, true);
   }
   // FT2's tremor mutes the heard volume, which stays muted after the effect

@@ -127,6 +127,7 @@ static constexpr TrackerRules It(const char *name) {
   r.gain = 1;  // IT's mixing volume in 128ths
   r.byMixVolume = true;
   r.periodMax = 1 << 24;  // IT's notes below C-1 included
+  r.periodParts = 64;
   return r;
 }
 

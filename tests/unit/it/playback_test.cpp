@@ -584,6 +584,30 @@ TEST(It, NotesBelowC1) {
   }
 }
 
+// IT keeps a note's frequency, not a whole Amiga period: high notes of a
+// sample tuned to an odd rate play at their exact pitch (whole 4x periods
+// would be off by 0.4 to 0.8 % here).
+TEST(It, AmigaNotesPlayAtTheirExactPitch) {
+  const struct {
+    const char *row;
+    uint32_t rate;
+    double semitones;  // above the sample's rate
+  } cases[] = {
+      {"C-7 01", 18000, 36},
+      {"G-7 01", 18000, 43},
+      {"B-7 01", 16500, 47},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.row);
+    m.linear = false;
+    m.instruments[0].samples[0].rate = c.rate;
+    Render r = RenderBytes(WriteIt(m), 0.3);
+    double hz = c.rate * std::exp2(c.semitones / 12) / 32;
+    EXPECT_NEAR(Frequency(r, TickStart(0), TickEnd(0)), hz, hz * 0.0015)
+        << c.row << " at " << c.rate;
+  }
+}
+
 // A stereo sample plays its left channel on the left and its right one on
 // the right, stored plain or compressed: here a square and silence.
 TEST(It, StereoSamplesPlayInStereo) {
