@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "player/sequencer.h"
+#include "player/trackers.h"
 
 // The envelope's value at `tick` times `scale`, interpolated between its points.
 static int EnvelopeValue(const Envelope &e, int tick, int scale) {
@@ -100,4 +101,5 @@ void FinishTick(Player &p, Channel &c) {
   c.frequency = c.sample ? PeriodFrequency(m, c.outPeriod + vibrato, c.rate) : 0;
   // The pitch envelope counts half semitones from its centre.
   if (envPitch != 32 * scale) c.frequency *= std::exp2((envPitch - 32 * scale) / (24.0 * scale));
+  if (Rules(m).wholeHertz) c.frequency = std::floor(c.frequency);
 }

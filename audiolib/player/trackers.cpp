@@ -128,6 +128,7 @@ static constexpr TrackerRules It(const char *name) {
   r.byMixVolume = true;
   r.periodMax = 1 << 24;  // IT's notes below C-1 included
   r.periodParts = 64;
+  r.wholeHertz = true;  // IT keeps a channel's frequency as an integer
   return r;
 }
 

@@ -608,6 +608,19 @@ TEST(It, AmigaNotesPlayAtTheirExactPitch) {
   }
 }
 
+// IT keeps a channel's frequency in whole Hz, rounded down: a sample tuned
+// to 13 Hz plays A-7 (IT's A-8) at 174 Hz, not 174.91.
+TEST(It, FrequenciesAreWholeHertz) {
+  for (bool linear : {true, false}) {
+    MwModule m = ItPattern("A-7 01");
+    m.linear = linear;
+    m.instruments[0] = LoopedInstrument(SquareWave(2, 2));
+    m.instruments[0].samples[0].rate = 13;
+    Render r = RenderBytes(WriteIt(m), 1.0);
+    EXPECT_NEAR(Frequency(r, 2000, 40000), 174.0 / 2, 0.05) << (linear ? "linear" : "Amiga");
+  }
+}
+
 // A stereo sample plays its left channel on the left and its right one on
 // the right, stored plain or compressed: here a square and silence.
 TEST(It, StereoSamplesPlayInStereo) {
