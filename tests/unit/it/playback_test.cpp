@@ -365,6 +365,39 @@ TEST(It, SampleVibrato) {
   }
 }
 
+// The sample vibrato tick by tick, in IT's 1/64 semitones: the depth grows
+// by the sweep each tick before the wave is read, the wave is IT's own
+// (its square full, then nothing), a step rounds towards the note, and
+// Amiga periods swing by the same semitones. Depth 16, sweep 255, speed 8.
+TEST(It, SampleVibratoSteps) {
+  const struct {
+    const char *name;
+    bool linear;
+    int type;  // modwrite's: 0 sine, 1 square, 2 ramp down
+    int tick;
+    double steps;  // 1/64 semitones up
+  } cases[] = {
+      {"sine, the depth still growing", true, 0, 3, 1},
+      {"sine, nearly grown", true, 0, 10, 9},
+      {"sine at full depth, down: towards the note", true, 0, 25, -15},
+      {"sine at full depth, up: IT's table", true, 0, 35, 9},
+      {"square, first half", true, 1, 15, 15},
+      {"square, second half: nothing", true, 1, 20, 0},
+      {"ramp down, second half", true, 2, 17, -1},
+      {"ramp down, second cycle", true, 2, 33, 15},
+      {"Amiga: the same semitones", false, 0, 25, -15},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern("C-6 01");
+    m.linear = c.linear;
+    MwInstrument &ins = m.instruments[0];
+    ins.vibType = c.type, ins.vibDepth = 8, ins.vibSweep = 4, ins.vibRate = 8;
+    Render r = RenderBytes(WriteIt(m), 1);
+    double steps = 64 * Semitones(Frequency(r, TickStart(c.tick), TickEnd(c.tick)), kC6);
+    EXPECT_NEAR(steps, c.steps, 0.3) << c.name;
+  }
+}
+
 // A one-shot sample with a sustain loop sounds while the key is held and
 // plays out to its end after key off.
 TEST(It, SampleSustainLoop) {
