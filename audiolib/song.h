@@ -33,5 +33,6 @@ void SongRestart(Song *song);
 // point where it loops). Measured at load with SONG_PRESCAN, else on demand.
 double SongLength(Song *song);
 
-const char *SongFormat(const Song *song);  // "XM", "MOD", ...
+const char *SongFormat(const Song *song);   // "XM", "MOD", ...
+const char *SongSavedBy(const Song *song);  // the tracker whose rules it plays by
 int SongChannels(const Song *song);

@@ -6,7 +6,8 @@ Prints per module our RMS level against openmpt123's (dB, both channels),
 the correlation of the two renders' short-time RMS envelopes (50 ms
 windows), and the samples at full scale in each (clipped, or in ours turned
 down to just reach it); then per format the minimum, median and maximum
-level difference, how many sit within 1.5 dB, and how many we loaded."""
+level difference, how many sit within 1.5 dB, how many sound alike (their
+envelopes correlate 0.95 or more), and how many we loaded."""
 import array
 import math
 import statistics
@@ -15,6 +16,7 @@ import sys
 
 WINDOW_SECONDS = 0.05
 WITHIN_DB = 1.5
+ALIKE = 0.95
 
 
 def read_wav(path):
@@ -85,7 +87,7 @@ def main():
     print("%-40s %-4s %-6s %8s %8s %7s %6s %9s %8s" % (
         "module", "fmt", "loaded", "ours dB", "ref dB", "diff", "corr", "full ours", "full ref"))
     for name, fmt, loaded, ours, theirs in rows:
-        stats = by_format.setdefault(fmt.upper(), {"count": 0, "loaded": 0, "diffs": []})
+        stats = by_format.setdefault(fmt.upper(), {"count": 0, "loaded": 0, "diffs": [], "alike": 0})
         stats["count"] += 1
         ref = None
         try:
@@ -104,19 +106,24 @@ def main():
         diff = decibels(own[0]) - decibels(ref[0])
         if math.isfinite(diff):
             stats["diffs"].append(diff)
+        alike = correlation(own[1], ref[1])
+        stats["alike"] += alike >= ALIKE
         print("%-40s %-4s %-6s %8.1f %8.1f %+7.1f %6.2f %9d %8d" % (
             name, fmt, "yes", decibels(own[0]), decibels(ref[0]), diff,
-            correlation(own[1], ref[1]), own[2], ref[2]))
+            alike, own[2], ref[2]))
     print()
-    print("%-4s %7s %7s %7s %12s %8s" % ("fmt", "min dB", "median", "max dB", "within 1.5", "loaded"))
+    print("%-4s %7s %7s %7s %12s %12s %8s" % (
+        "fmt", "min dB", "median", "max dB", "within 1.5", "alike", "loaded"))
     for fmt, s in sorted(by_format.items()):
         d = s["diffs"]
         within = sum(1 for x in d if abs(x) <= WITHIN_DB)
         if d:
-            print("%-4s %+7.1f %+7.1f %+7.1f %7d of %-3d %3d of %d" % (
-                fmt, min(d), statistics.median(d), max(d), within, len(d), s["loaded"], s["count"]))
+            print("%-4s %+7.1f %+7.1f %+7.1f %7d of %-3d %5d of %-3d %3d of %d" % (
+                fmt, min(d), statistics.median(d), max(d), within, len(d), s["alike"], len(d),
+                s["loaded"], s["count"]))
         else:
-            print("%-4s %7s %7s %7s %12s %3d of %d" % (fmt, "-", "-", "-", "-", s["loaded"], s["count"]))
+            print("%-4s %7s %7s %7s %12s %12s %3d of %d" % (
+                fmt, "-", "-", "-", "-", "-", s["loaded"], s["count"]))
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 # ship (the list in ../shared/real-modules/modules.tsv) into the build
 # folder once, renders the first 30 s of each through modrender and through
 # openmpt123 at its default settings (MODs with their Amiga channels panned
-# hard, as ProTracker plays them), and prints per module our RMS level
+# hard, as ProTracker plays them, unless they pan by 8xx), and prints per module our RMS level
 # against openmpt123's, how alike the two renders' level envelopes are, and
 # whether we loaded it; then a summary per format. Figures only: the exit
 # status is non-zero only when something could not be measured.
@@ -35,9 +35,11 @@ render_module() {
   local ours=$store/renders/$name.ours.wav theirs=$store/renders/$name.openmpt.wav loaded=yes
   "$modrender" --seconds "$seconds" "$file" "$ours" >/dev/null 2>&1 || loaded=no
   # openmpt123 puts MOD channels at a quarter and three quarters by default;
-  # at full separation they are hard left and right, as on the Amiga.
+  # at full separation they are hard left and right, as on the Amiga. That
+  # widens the positions a MOD sets with 8xx too, which the trackers that
+  # pan by 8xx play as written: those MODs are compared at the default.
   local stereo=()
-  [ "$format" = mod ] && stereo=(--stereo 200)
+  if [ "$format" = mod ] && ! python3 "$top/bench/mod_pans.py" "$file"; then stereo=(--stereo 200); fi
   openmpt123 --batch --quiet --samplerate 44100 --repeat -1 --end-time "$seconds" "${stereo[@]}" \
     -o "$theirs" --force "$file" >/dev/null 2>&1 || rm -f "$theirs"
   printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$format" "$loaded" "$ours" "$theirs" >>"$results"

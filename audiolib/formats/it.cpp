@@ -278,11 +278,13 @@ static void ReadMacros(Reader &r, size_t at, bool embedded, Module &m) {
 // The tracker that saved the file, from its created-with version (and the
 // version it is compatible with): Schism Tracker writes 1xxx, OpenMPT 5xxx
 // in its compatible export; ModPlug Tracker 1.09 to 1.16 writes 0217 made
-// compatible with 0200 (as OpenMPT 1.17 did), and OpenMPT 1.17's own format 0888.
+// compatible with 0200 (as OpenMPT 1.17 did), its versions before 1.09 0214
+// compatible with 0202, and OpenMPT 1.17's own format 0888.
 static SavedBy ItSaver(unsigned createdWith, unsigned compatibleWith) {
   if (createdWith >> 12 == 1) return SAVED_SCHISM_IT;
   if (createdWith >> 12 == 5) return SAVED_OPENMPT_IT;
-  if ((createdWith == 0x0217 && compatibleWith == 0x0200) || createdWith == 0x0888)
+  if ((createdWith == 0x0217 && compatibleWith == 0x0200) ||
+      (createdWith == 0x0214 && compatibleWith == 0x0202) || createdWith == 0x0888)
     return SAVED_MODPLUG_IT;
   return SAVED_IT;
 }

@@ -75,6 +75,25 @@ static bool PlausibleSoundtracker(const uint8_t *d, size_t size, int patterns, s
   return true;
 }
 
+// Some PC trackers wrote 8xx on S3M's scale, 0..0x80 with A4 for surround.
+// A file whose every 8xx keeps to it is taken to (0x81..0x8F count as
+// hard right, as the reference player takes them).
+static bool PansOnS3mScale(const Module &m) {
+  for (const Pattern &p : m.patterns)
+    for (const Cell &c : p.cells)
+      if (c.effect == FX_PANNING && c.param > 0x8F && c.param != 0xA4) return false;
+  return true;
+}
+
+static void DoubleS3mPanning(Module &m) {
+  for (Pattern &p : m.patterns)
+    for (Cell &c : p.cells) {
+      if (c.effect != FX_PANNING) continue;
+      if (c.param == 0xA4) c.effect = FX_SURROUND, c.param = 0;
+      else c.param = uint8_t(c.param >= 0x80 ? 255 : c.param * 2);
+    }
+}
+
 bool LoadMod(const uint8_t *data, size_t size, Module &m) {
   if (size < 600) return false;
   int channels = size >= 1084 ? ChannelsOfSignature(data + 1080) : 0;
@@ -132,6 +151,7 @@ bool LoadMod(const uint8_t *data, size_t size, Module &m) {
   }
   if (flt8)
     for (uint8_t &o : m.orders) o = uint8_t(o / 2);
+  if (PansOnS3mScale(m)) DoubleS3mPanning(m);
   // ProTracker writes notes from C-1 to B-3 alone: a note past them says a
   // PC tracker saved the file under its signature, and it plays as theirs.
   if (m.saver == SAVED_PROTRACKER && NotePastThreeOctaves(m)) SetSaver(m, SAVED_PC_MOD);

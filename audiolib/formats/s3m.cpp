@@ -1,5 +1,6 @@
 // Scream Tracker 3 modules: a header with parapointers (offsets in 16-byte
 // paragraphs) to the sample headers and packed patterns.
+#include <algorithm>
 #include <cstring>
 
 #include "formats/reader.h"
@@ -42,14 +43,16 @@ static bool ReadSample(Reader &r, size_t at, bool unsignedData, uint32_t rateMax
   // A stereo sample stores all its left frames, then all its right ones: mixed here.
   for (size_t i = 0; i < frames.size(); i++)
     frames[i] = stereo && length + i < stored ? (value(i) + value(length + i)) * 0.5f : value(i);
-  bool looped = (flags & 1) && loopEnd > loopStart;
+  // A loop of the first frame alone is none: ProTracker's way of writing no
+  // loop, kept by modules converted from it.
+  bool looped = (flags & 1) && loopEnd > loopStart && loopEnd > 1;
   SetSampleFrames(s, std::move(frames), loopStart, looped ? loopEnd - loopStart : 0, false);
   return true;
 }
 
 // A packed pattern: per row, entries of a channel byte and the fields it
 // announces, closed by a zero byte.
-static bool ReadPattern(Reader &r, size_t at, Pattern &p, int channels) {
+static bool ReadPattern(Reader &r, size_t at, Pattern &p, int channels, bool itLetters) {
   p.rows = S3M_ROWS;
   p.cells.assign(size_t(S3M_ROWS) * channels, Cell{});
   size_t pos = at + 2;
@@ -72,7 +75,7 @@ static bool ReadPattern(Reader &r, size_t at, Pattern &p, int channels) {
         c.volume = uint8_t(0x10 + (v > 64 ? 64 : v));
       }
       if (what & 128) {
-        SetStEffect(c, int(r.U8(pos)), int(r.U8(pos + 1)), ST3);
+        SetStEffect(c, int(r.U8(pos)), int(r.U8(pos + 1)), ST3, itLetters);
         pos += 2;
       }
       int ch = int(what & 31);
@@ -103,6 +106,17 @@ static SavedBy S3mSaver(const uint8_t *data) {
   return SAVED_ST3;
 }
 
+// ST3 keeps each sample's address in a Gravis card's memory (in 32-byte
+// units, from 1); on a SoundBlaster it writes 0 or 1. ST3.20 also writes
+// the click removal or the pan table mark; a file with neither may be
+// another tracker's under its version, and ST3.00 wrote no addresses.
+static St3Card St3CardOf(const uint8_t *data, unsigned highestAddress) {
+  unsigned version = data[0x28] | data[0x29] << 8;
+  if (version >> 12 != 1 || !(version == 0x1300 || data[0x34] || data[0x35])) return CARD_UNKNOWN;
+  if (highestAddress > 1) return CARD_GRAVIS;
+  return highestAddress == 1 || version == 0x1300 ? CARD_SOUNDBLASTER : CARD_UNKNOWN;
+}
+
 bool LoadS3m(const uint8_t *data, size_t size, Module &m) {
   Reader r{data, size};
   if (size < 0x60 || memcmp(data + 0x2C, "SCRM", 4) != 0 || data[0x1D] != 16) return false;
@@ -129,26 +143,27 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &m) {
   bool panTable = data[0x35] == 252 && r.Has(panList, S3M_CHANNELS);
   for (int ch = 0; ch < channels; ch++) {
     unsigned setting = data[0x40 + ch];
-    // Channels 0-7 are left, 8-15 right; disabled ones stay silent, and AdLib
-    // ones play no samples.
-    int pan = (setting & 127) < 8 ? 3 * 17 : 12 * 17;
+    // Channels 0-7 are left, 8-15 right, or all centred in a mono file; a
+    // panning of the file's own holds either way. Disabled channels stay
+    // silent, and AdLib ones play no samples.
+    int pan = !m.stereo ? 128 : (setting & 127) < 8 ? 3 * 17 : 12 * 17;
     if (panTable && (data[panList + ch] & 0x20)) pan = (data[panList + ch] & 15) * 17;
-    m.channelPanning.push_back(uint8_t(m.stereo ? pan : 128));
+    m.channelPanning.push_back(uint8_t(pan));
     m.channelMuted.push_back(setting & 128 || (setting & 127) >= 16);
   }
 
+  unsigned address = 0;  // the highest sample address
   for (unsigned i = 0; i < instruments; i++) {
     Sample s;
     size_t at = size_t(r.U16(insList + 2 * i)) * 16;
     if (!ReadSample(r, at, format == 2, Rules(m).rateMax, s)) return false;
-    // ST3 keeps each sample's address in a Gravis card's memory (in 32-byte
-    // units, from 1); on a SoundBlaster it writes 0 or 1.
-    m.gravis = m.gravis || (version >> 12 == 1 && r.U16(at + 0x28) > 1);
+    address = std::max(address, unsigned(r.U16(at + 0x28)));
     m.samples.push_back(std::move(s));
     m.instruments.push_back(SampleInstrument(uint16_t(i)));
   }
+  m.card = St3CardOf(data, address);
   // The Gravis card has no master volume: ST3 mixes there at the usual 48.
-  if (m.gravis) m.mixVolume = 48;
+  if (m.card == CARD_GRAVIS) m.mixVolume = 48;
   // Channels A1..A9 play the AdLib instruments on the OPL2's melody channels.
   bool adlib = false;
   for (const Sample &s : m.samples) adlib = adlib || s.isAdlib;
@@ -160,7 +175,7 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &m) {
   for (unsigned i = 0; i < patterns; i++) {
     size_t at = size_t(r.U16(patList + 2 * i)) * 16;
     // A pattern stored with no data is empty; its cells stay unallocated.
-    if (at && !ReadPattern(r, at, m.patterns[i], channels)) return false;
+    if (at && !ReadPattern(r, at, m.patterns[i], channels, Rules(m).itLetters)) return false;
   }
   return SetStOrders(m, data + 0x60, orders, patterns) && r.ok;
 }

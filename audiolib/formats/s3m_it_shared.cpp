@@ -2,7 +2,7 @@
 // and plain sample instruments.
 #include "player/module.h"
 
-void SetStEffect(Cell &c, int letter, int param, Tracker tracker) {
+void SetStEffect(Cell &c, int letter, int param, Tracker tracker, bool itLetters) {
   // Letters A..Z to the player's effects; 0 = not played.
   static const uint8_t codes[27] = {0,
                                     FX_SPEED_ONLY,
@@ -33,10 +33,10 @@ void SetStEffect(Cell &c, int letter, int param, Tracker tracker) {
                                     FX_MIDI_MACRO};
   c.effect = c.param = 0;
   if (letter < 1 || letter > 26 || !codes[letter]) return;
-  // ST3 has no channel volume, panning slide, global slide, panbrello or macros.
-  if (tracker == ST3 &&
-      (letter == 13 || letter == 14 || letter == 16 || letter == 23 || letter >= 25))
-    return;
+  // S3Ms play IT's channel volume, panning slide and global slide too,
+  // whoever saved them; panbrello and macros only in the files of the
+  // trackers that have them.
+  if (tracker == ST3 && letter >= 25 && !itLetters) return;
   c.effect = codes[letter];
   c.param = uint8_t(param);
   if (letter == 24 && tracker == ST3) {

@@ -61,12 +61,17 @@ void ApplyCell(Player &p, Channel &c) {
     EndNoteForNew(p, c, cell.note, next);
   // IT carries envelopes only within one instrument: another starts them afresh.
   if (m.tracker == IT && next != c.instrument) c.volumeTick = c.panningTick = c.pitchTick = 0;
+  bool sameInstrument = next == c.instrument;
   c.instrument = next;
+  if (m.tracker == ST3 && cell.instrument) c.st3Finetune = -1;  // back to the sample's C2SPD
   if (m.tracker != FT2) c.playing = next;
   if (Rules(m).ptOffset && cell.instrument) c.ptStart = 0, c.ptPast = false;
   if (cell.note == NOTE_OFF) {
     KeyOff(m, c);
   } else if (cell.note == NOTE_CUT) {
+    // ST3's ^^^ silences a sampled channel, so a note without an instrument
+    // after it stays silent; an AdLib note rings on in its release.
+    if (m.tracker == ST3 && !(c.sample && c.sample->isAdlib)) c.volume = c.outVolume = 0;
     c.sample = nullptr;
     if (m.tracker == IT) c.key = 0;  // IT: nor does a number alone bring it back
   } else if (cell.note == NOTE_FADE) {
@@ -75,17 +80,32 @@ void ApplyCell(Player &p, Channel &c) {
     // IT ignores a portamento to a key without a sample.
     if (m.tracker != IT || c.instrument->sampleOf[cell.note - 1] < m.samples.size()) {
       if (m.tracker == IT && cell.instrument && m.linkedPorta) ItPortaSample(m, c, cell.note);
+      // ProTracker takes the finetune of an instrument number beside it.
+      uint16_t k = c.instrument->sampleOf[cell.note - 1];
+      if (m.tracker == PROTRACKER && cell.instrument && k < m.samples.size())
+        c.finetune = m.samples[k].finetune;
+      c.wake = m.tracker == PROTRACKER;
       // Tone portamento aims at the note with the playing sample's tuning.
       int note = c.instrument->noteOf[cell.note - 1] + c.sample->relativeNote;
       c.targetPeriod = NotePeriod(m, note, c.finetune, c.rate);
     }
   } else if (cell.note && !(porta && m.tracker == FT2)) {
+    int finetune = c.finetune;
     Trigger(p, c, cell.note);  // FT2: tone portamento never starts a note, even in silence
+    // A MOD's tone portamento that starts a note plays it at the channel's finetune.
+    if (porta && m.tracker == PROTRACKER && c.trigger)
+      c.finetune = finetune,
+      c.period = c.outPeriod = c.targetPeriod = NotePeriod(m, c.note, finetune, c.rate);
   } else if (!cell.note && m.tracker == FT2 && c.delayTick >= 0 && c.key) {
     Trigger(p, c, c.key);  // FT2: a note delay on a row without a note plays the last note again
   } else if (m.tracker == IT && cell.instrument && !porta && !c.sample && c.key && c.instrument) {
     Trigger(p, c, c.key);  // IT: an instrument number alone plays the ended note again
   }
+  // ST3 on a SoundBlaster: the playing instrument's number restarts its
+  // ended sample, beside a tone portamento too.
+  if (m.card == CARD_SOUNDBLASTER && cell.instrument && sameInstrument && c.sample &&
+      c.sampleEnded && !c.trigger)
+    RetriggerNote(m, c);
   // FT2: a delayed note restarts the envelopes, instrument number or not.
   if (m.tracker == FT2 && c.delayTick >= 0 && c.trigger) ResetEnvelopes(c);
   // FT2: a number alone, even of an empty or missing instrument, resets
@@ -101,10 +121,10 @@ void ApplyCell(Player &p, Channel &c) {
     } else if (cell.note < NOTE_FADE) {
       ResetInstrument(p, c, number);
     }
-    // FT2: beside a key off it brings back the volume and panning, but
-    // restarts neither the note nor its envelopes.
+    // FT2: beside a key off it brings back the volume and panning and
+    // restarts the tremor, but neither the note nor its envelopes.
     else if (cell.note == NOTE_OFF && m.tracker == FT2 && c.sample)
-      ResetVolume(m, c, *c.sample);
+      ResetVolume(m, c, *c.sample), c.tremorPos = 0, c.tremorMuted = false;
   }
   VolumeColumn(p, c, cell, true);
   RowEffects(p, c);

@@ -30,6 +30,7 @@ void RowEffects(Player &p, Channel &c) {
       if (m.tracker != IT) Tremolo(m, c, false);
       break;
     case FX_PANNING: SetPanning(c, param); break;
+    case FX_SURROUND: c.surround = true; break;
     // FT2 reads the offset only as it starts a note: beside a tone
     // portamento it is not even remembered.
     case FX_OFFSET:
@@ -82,6 +83,9 @@ void RowEffects(Player &p, Channel &c) {
       if (m.tracker == FT2 && cell.note) c.retrigCount++;
       else if (m.tracker == FT2 && running) MultiRetrig(m, c);
       else if (m.tracker == ST3) MultiRetrig(m, c);  // ST3 counts every row's first tick
+      // IT: a note starts the count at the speed; without one the count goes on.
+      else if (m.tracker == IT && cell.note) c.retrigCount = c.retrigSpeed;
+      else if (m.tracker == IT) MultiRetrig(m, c);
       break;
     }
     case FX_TREMOR: Recall(p, c.tremor, param); break;
@@ -116,7 +120,6 @@ void RowEffects(Player &p, Channel &c) {
     case FX_ST_GLOBAL_SLIDE:
       p.globalVolume = Clamp(ScreamSlide(p, p.globalVolume, param, true), 0, m.globalMax);
       break;
-    case FX_SURROUND: c.surround = true; break;
     case FX_PANBRELLO:
       if (param >> 4) c.panSpeed = uint8_t(param >> 4);
       if (param & 15) c.panDepth = uint8_t(param & 15);

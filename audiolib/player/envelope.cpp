@@ -69,11 +69,12 @@ static int ItAutoVibrato(Channel &c, const AutoVibrato &vib) {
 }
 
 // Runs one envelope of the channel if it is on; false when it is off.
-static bool RunEnvelope(const Envelope &e, int &tick, const Channel &c, int off, bool it,
+// `held`: its sustain holds, as while the key is down.
+static bool RunEnvelope(const Envelope &e, int &tick, const Channel &c, int off, bool it, bool held,
                         int &value, int scale = 1) {
   if (!e.on || (c.envelopesOff & off)) return false;
   value = EnvelopeValue(e, tick, scale);
-  AdvanceEnvelope(e, tick, c.keyOn, it);
+  AdvanceEnvelope(e, tick, held, it);
   return true;
 }
 
@@ -88,7 +89,7 @@ void FinishTick(Player &p, Channel &c) {
   c.filterEnvelope = 64 * 256;
   if (ins && m.tracker != PROTRACKER) {
     const Envelope &e = ins->volume;
-    if (RunEnvelope(e, c.volumeTick, c, 1, it, envVolume, scale)) {
+    if (RunEnvelope(e, c.volumeTick, c, 1, it, c.keyOn, envVolume, scale)) {
       // FT2 fades after key off only with the volume envelope on. IT fades
       // once the envelope has run out, and ends the note there at 0.
       bool ended =
@@ -96,19 +97,18 @@ void FinishTick(Player &p, Channel &c) {
       if (it ? ended : !c.keyOn) c.fading = true;
       if (it && ended && envVolume == 0) c.sample = nullptr;
     }
-    RunEnvelope(ins->panning, c.panningTick, c, 2, it, envPanning, scale);
+    // FT2 keeps a panning envelope held at its sustain when the key goes up.
+    RunEnvelope(ins->panning, c.panningTick, c, 2, it, c.keyOn || c.panningKept, envPanning, scale);
     // IT's filter envelope scales the cutoff instead of moving the pitch.
-    if (ins->filterEnvelope) RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, c.filterEnvelope, 256);
-    else RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, envPitch, scale);
+    if (ins->filterEnvelope)
+      RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, c.keyOn, c.filterEnvelope, 256);
+    else RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, c.keyOn, envPitch, scale);
     if (c.fading) c.fade = c.fade > ins->fadeout ? c.fade - ins->fadeout : 0;
     // An IT note that has faded away has ended; a background one frees its channel.
     if (it && c.fade == 0) c.sample = nullptr;
     if (!it) vibrato = Ft2AutoVibrato(c, ins->vibrato);
     else if (c.sample) vibratoUp = ItAutoVibrato(c, c.sample->vibrato);
   }
-  // FT2's tremor mutes the heard volume, which stays muted after the effect
-  // until the volume is set again; the others mute only while it runs.
-  if (m.tracker == FT2 && c.volume != c.tremorVolume) c.tremorMuted = false;
   int volume = c.muted ? 0 : HeardVolume(m, c);
   c.gain = float(volume * envVolume) * float(c.fade) * float(p.globalVolume * c.channelVolume) *
            c.noteScale * (1.0f / (64.0f * 64.0f * 32768.0f * 64.0f)) / float(m.globalMax * scale);

@@ -80,6 +80,7 @@ void ScreamSpecialFirstTick(Player &p, Channel &c, int param) {
   if (x == 6) p.extraTicks += y;  // S6x adds ticks to the row, summed over the channels (ST3 too)
   if (m.tracker == IT && x == 9 && y <= 1) c.surround = y;  // S91 on, S90 off
   if (x == 10) c.highOffset = uint8_t(y);                   // SAy: offset bits 16..19, in S3M too
+  if (m.tracker == ST3 && x == 2) St3Finetune(m, c, y);
   if (m.tracker == IT && x == 15) c.macro = uint8_t(y);
   if (m.tracker == IT && x == 7) {
     if (y <= 2) PastNoteAction(p, c, y == 0 ? 0 : y + 1);
@@ -99,9 +100,10 @@ void ExtendedTick(Player &p, Channel &c, int x, int y) {
       break;
     case 12:
       if (p.tick != y) break;
-      c.volume = c.outVolume = 0, c.quickVolume = true;
-      // IT's SCx ends the note as ^^^ does; ST3's keys an AdLib note off too.
-      if (p.module->tracker == IT || (c.sample && c.sample->isAdlib)) c.sample = nullptr;
+      // ST3's SCx ends the note and keeps its volume for the next note
+      // without an instrument; IT's ends it as ^^^ does.
+      if (p.module->tracker != ST3) c.volume = c.outVolume = 0, c.quickVolume = true;
+      if (p.module->tracker != FT2 && p.module->tracker != PROTRACKER) c.sample = nullptr;
       break;
     case 13:
       if (p.tick == c.delayTick) {

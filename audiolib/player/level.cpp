@@ -22,14 +22,16 @@ float MixGain(const Module &m) {
     gain = gain * 96 / kModPlugPreAmp[m.channels / 2 < 15 ? m.channels / 2 : 15];
   // ST3 on a SoundBlaster plays a stereo mix 11/8 as loud as a mono one; on
   // a Gravis card both are as loud.
-  if (r.byMixVolume) gain *= float(m.mixVolume) / 128 * (m.stereo || m.gravis ? 1.0f : 8.0f / 11);
+  if (r.byMixVolume)
+    gain *= float(m.mixVolume) / 128 * (m.stereo || m.card == CARD_GRAVIS ? 1.0f : 8.0f / 11);
   return gain;
 }
 
 void PanGains(const Module &m, float gain, int panning, bool surround, float &left, float &right) {
   // The trackers' tables stop one step short of the right edge.
   float pan = surround ? 0.5f : float(panning) / 256;
-  if (Rules(m).equalPower) left = gain * std::sqrt(1 - pan), right = gain * std::sqrt(pan);
+  PanningLaw law = Rules(m).panning;
+  if (law == PAN_EQUAL_POWER) left = gain * std::sqrt(1 - pan), right = gain * std::sqrt(pan);
   else left = gain * (1 - pan), right = gain * pan;
   if (surround) right = -left;
 }

@@ -228,12 +228,23 @@ static void AddTwo(const Ready &a, const Ready &b, Planes out) {
 // The fall of what a voice leaves at the end of its sample, a frame at a time.
 static const float kTailFall = 255.0f / 256;
 
+// The value a voice last played from `data` (a channel of `s`): where it
+// stood a step before it ran out, between two frames when linear, so not
+// the last frame when a step skips it; the last frame when it stood nowhere
+// in the sample (a swap, or a start past its end).
+static float LastPlayed(const Voice &v, const Sample &s, const float *data, bool linear) {
+  uint64_t at = v.pos >= v.step ? v.pos - v.step : 0;
+  if (at >= uint64_t(s.end) << 32) return data[s.end - 1];
+  float a = data[at >> 32], b = data[(at >> 32) + 1];  // the guard frame follows the end
+  return linear ? a + (b - a) * float(at & 0xFFFFFFFFu) / 4294967296.0f : a;
+}
+
 // Starts the fall of a voice whose sample ran out after `at` frames of the
-// block, from its last frame at its gains.
-static void LeaveTail(const Voice &v, const Sample &s, size_t at, size_t frames,
+// block, from the value it last played at its gains.
+static void LeaveTail(const Voice &v, const Sample &s, size_t at, size_t frames, bool linear,
                       MixScratch &scratch, Planes mix) {
-  float l = s.end ? s.data[s.end - 1] * v.left : 0,
-        r = s.end ? s.data[s.right + s.end - 1] * v.right : 0;
+  float l = s.end ? LastPlayed(v, s, s.data.data(), linear) * v.left : 0,
+        r = s.end ? LastPlayed(v, s, s.data.data() + s.right, linear) * v.right : 0;
   if (l == 0 && r == 0) return;
   for (size_t i = at; i < frames; i++) {
     l *= kTailFall, r *= kTailFall;
@@ -260,27 +271,53 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
   // The filtered voices are rendered and filtered first, eight at a time
   // (two fours, each filtered to its longest voice's end); all are added
   // below in their order, so the sums round as ever.
-  size_t filtered = 0;
-  for (size_t i = 0; i < count; i++) filtered += voices[i].sample && voices[i].filtered;
-  scratch.frames.resize(filtered * MONO_FRAMES);
+  // A stereo sample's right channel takes a lane of its own.
+  size_t filtered = 0, lanes = 0;
+  for (size_t i = 0; i < count; i++)
+    if (voices[i].sample && voices[i].filtered)
+      filtered++, lanes += voices[i].sample->right ? 2 : 1;
+  scratch.frames.resize(lanes * MONO_FRAMES);
   scratch.rendered.resize(filtered);
+  scratch.rightLanes.resize(filtered);
   Voice *group[8];
   float *groupFrames[8];
-  size_t slot = 0, longest[2] = {0, 0};
+  size_t slot = 0, lane = 0, longest[2] = {0, 0};
   int n = 0;
+  auto filter = [&] {
+    FilterVoices(group, groupFrames, n, longest);
+    for (int k = 0; k < n; k++)
+      if (group[k] >= scratch.rightLanes.data() &&
+          group[k] < scratch.rightLanes.data() + filtered) {
+        Voice &owner = *scratch.rendered[size_t(group[k] - scratch.rightLanes.data())].voice;
+        owner.rightY1 = group[k]->y1, owner.rightY2 = group[k]->y2;
+      }
+    n = 0;
+  };
+  auto join = [&](Voice *v, float *to, size_t length) {
+    size_t &most = longest[n / 4];
+    most = n % 4 && most > length ? most : length;
+    group[n] = v, groupFrames[n++] = to;
+  };
   for (size_t i = 0; i < count && filtered; i++) {
     Voice &v = voices[i];
     if (!v.sample || !v.filtered) continue;
-    float *to = scratch.frames.data() + slot * MONO_FRAMES;
-    size_t length = RenderVoice(v, to, nullptr, frames, linear);  // of a stereo sample the left
-    scratch.rendered[slot++] = {&v, length};
+    bool stereo = v.sample->right;
+    if (n + (stereo ? 2 : 1) > 8) filter();
+    float *to = scratch.frames.data() + lane++ * MONO_FRAMES;
+    float *right = stereo ? scratch.frames.data() + lane++ * MONO_FRAMES : nullptr;
+    size_t length = RenderVoice(v, to, right, frames, linear);
     // A voice that stopped early filters silence to the group's end; its filter starts afresh
     // with its next note.
     for (size_t k = length; k < frames; k++) to[k] = 0;
-    size_t &most = longest[n / 4];
-    most = n % 4 && most > length ? most : length;
-    group[n] = &v, groupFrames[n++] = to;
-    if (n == 8 || slot == filtered) FilterVoices(group, groupFrames, n, longest), n = 0;
+    join(&v, to, length);
+    if (right) {
+      for (size_t k = length; k < frames; k++) right[k] = 0;
+      Voice &other = scratch.rightLanes[slot];
+      other = v, other.y1 = v.rightY1, other.y2 = v.rightY2;
+      join(&other, right, length);
+    }
+    scratch.rendered[slot++] = {&v, length, to, right ? right : to};
+    if (n == 8 || slot == filtered) filter();
   }
   // The others are rendered as they come and all are added two at a time.
   float buffers[2][2][MONO_FRAMES], left[MIX_BLOCK], right[MIX_BLOCK];
@@ -294,8 +331,8 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
     Voice &v = voices[i];
     Ready &r = ready[pending];
     if (slot < filtered && scratch.rendered[slot].voice == &v) {
-      const float *x = scratch.frames.data() + slot * MONO_FRAMES;
-      r = {&v, x, x, scratch.rendered[slot++].length};
+      const MixScratch::Rendered &done = scratch.rendered[slot++];
+      r = {&v, done.left, done.right, done.length};
     } else if (FLT_EVAL_METHOD == 0 && v.sample && !v.sample->right) {
       // A mono voice goes straight into the mix, after the one waiting, so
       // the sums keep their order.
@@ -303,14 +340,14 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
       pending = 0;
       const Sample &s = *v.sample;
       size_t length = RenderVoice(v, nullptr, nullptr, frames, linear, mix);
-      if (!v.sample) LeaveTail(v, s, length, frames, scratch, mix);
+      if (!v.sample) LeaveTail(v, s, length, frames, linear, scratch, mix);
       continue;
     } else if (v.sample) {
       // A stereo sample: each channel into its own side.
       const Sample &s = *v.sample;
       float *left = buffers[pending][0], *right = s.right ? buffers[pending][1] : nullptr;
       r = {&v, left, right ? right : left, RenderVoice(v, left, right, frames, linear)};
-      if (!v.sample) LeaveTail(v, s, r.length, frames, scratch, mix);
+      if (!v.sample) LeaveTail(v, s, r.length, frames, linear, scratch, mix);
     } else continue;
     if (!r.length) continue;
     // x87 code keeps sums and gains wider than floats in its registers, so

@@ -19,7 +19,8 @@ struct Voice {
   bool filtered = false;                                 // through the resonant low-pass below
   float filterIn = 1, filterBack1 = 0, filterBack2 = 0;  // y = in*x + back1*y1 + back2*y2
   float y1 = 0, y2 = 0;                                  // the filter's last two outputs
-  const Sample *swap = nullptr;  // ProTracker: the sample whose loop follows this one's end
+  float rightY1 = 0, rightY2 = 0;  // a stereo sample's right channel's, through the same filter
+  const Sample *swap = nullptr;    // ProTracker: the sample whose loop follows this one's end
 };
 
 // Heads for new gains over `frames` output frames (0 = at once).
@@ -47,8 +48,10 @@ struct MixScratch {
   struct Rendered {
     Voice *voice;
     size_t length;
+    float *left, *right;  // right: the left again for a mono sample
   };
   std::vector<Rendered> rendered;
+  std::vector<Voice> rightLanes;  // a stereo voice's filter as its right channel runs through it
   // What the voices whose samples ran out left behind: their last frame at
   // their gains, falling away by a 256th each frame instead of clicking.
   float tailLeft = 0, tailRight = 0;

@@ -141,6 +141,13 @@ struct Pattern {
   std::vector<Cell> cells;  // rows * channels, row-major
 };
 
+// S3M: the card ST3 played a file on, as its sample headers tell.
+enum St3Card : uint8_t {
+  CARD_UNKNOWN,
+  CARD_SOUNDBLASTER,  // an instrument number alone restarts its ended sample
+  CARD_GRAVIS,        // mixes at a fixed level, mono or not
+};
+
 struct Module {
   const char *format = "";      // "XM", "MOD", "S3M", "IT"
   Tracker tracker = FT2;        // the family of rules it plays by
@@ -156,7 +163,7 @@ struct Module {
   int globalMax = 64;           // full global volume: 64, IT 128
   int mixVolume = 48;           // S3M master volume 16..127, IT mixing volume 0..128
   bool stereo = true;           // S3M: the file asks for a stereo mix
-  bool gravis = false;          // S3M: saved by ST3 on a Gravis card, which mixes at a fixed level
+  St3Card card = CARD_UNKNOWN;  // S3M: the card ST3 played it on
   int restart = 0;              // order index to loop back to
   std::vector<uint8_t> orders;  // pattern index per position
   std::vector<Pattern> patterns;
@@ -178,14 +185,15 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &module);
 bool LoadIt(const uint8_t *data, size_t size, Module &module);
 
 // Fills a sample from frames in -1..1 and its loop (frames; length 0 = none).
-// A ping-pong loop turns on its last frame and past its first (IT), or on
-// both with `turnOnEnds` (FT2).
+// A ping-pong loop turns on its last frame and past its first (IT), or with
+// `turnOnEnds` (FT2) about the loop's two edges.
 void SetSampleFrames(Sample &s, std::vector<float> frames, uint32_t loopStart, uint32_t loopLength,
                      bool pingPong, bool turnOnEnds = false);
 
 // Module parts the S3M and IT loaders share (st_shared.cpp).
-// Stores effect letter `letter` (1 = A .. 26 = Z) and its parameter in `c`.
-void SetStEffect(Cell &c, int letter, int param, Tracker tracker);
+// Stores effect letter `letter` (1 = A .. 26 = Z) and its parameter in `c`;
+// in ST3's files, `itLetters` keeps IT's own letters (M, N, P, W, Y, Z).
+void SetStEffect(Cell &c, int letter, int param, Tracker tracker, bool itLetters = false);
 // Order list from the file's: 254 entries are skipped, 255 ends it, Bxx
 // targets follow the removal, and a missing pattern plays as an empty one.
 bool SetStOrders(Module &m, const uint8_t *orders, size_t count, size_t patterns);

@@ -18,6 +18,8 @@ void KeyOff(const Module &m, Channel &c) {
   }
   // FT2: key off without a volume envelope cuts the note at once.
   if (!envelope) c.volume = c.outVolume = 0, c.quickVolume = true;
+  c.panningKept =
+      ins && ins->panning.sustain >= 0 && c.panningTick == ins->panning.tick[ins->panning.sustain];
 }
 
 void NoteAction(const Module &m, Channel &c, int action) {
@@ -30,6 +32,14 @@ void NoteAction(const Module &m, Channel &c, int action) {
 static const uint16_t kSt3Finetune[16] = {7895, 7941, 7985, 8046, 8107, 8169, 8232, 8280,
                                           8363, 8413, 8463, 8529, 8581, 8651, 8723, 8757};
 
+// ST3's S2x: the channel's notes take that finetune's C2SPD until the next
+// instrument number, and the playing note takes it at once.
+void St3Finetune(const Module &m, Channel &c, int x) {
+  c.st3Finetune = int8_t(x);
+  c.rate = kSt3Finetune[x];
+  if (c.sample) c.period = c.outPeriod = NotePeriod(m, c.note, c.finetune, c.rate);
+}
+
 void ResetEnvelopes(Channel &c) {
   const Instrument *ins = c.playing;
   // IT carry: the envelope goes on from where the last note left it.
@@ -37,6 +47,7 @@ void ResetEnvelopes(Channel &c) {
   if (!ins || !ins->panning.carry) c.panningTick = 0;
   if (!ins || !ins->pitch.carry) c.pitchTick = 0;
   c.keyOn = true;
+  c.panningKept = false;
   c.fading = false;
   c.fade = 32768;
   c.autoVibPos = 0;
@@ -63,8 +74,9 @@ void Trigger(Player &p, Channel &c, int note) {
   int real = c.instrument->noteOf[note - 1] + s.relativeNote;
   if (real < (m.tracker == IT ? -12 : 0) || real >= 119) return;
   // IT carries envelopes only from a note still held, here or moved to the background.
-  if (m.tracker == IT && !(c.sample && c.keyOn) && c.movedTo < 0)
-    c.volumeTick = c.panningTick = c.pitchTick = 0;
+  bool carries =
+      ((c.sample && c.keyOn) || c.movedTo >= 0) && (Rules(m).carryFromFading || !c.fading);
+  if (m.tracker == IT && !carries) c.volumeTick = c.panningTick = c.pitchTick = 0;
   c.sample = &s == c.funkOf ? &FunkCopy(p, c) : &s;  // ProTracker: EFx's inverted copy
   c.note = real;
   c.key = note;
@@ -77,7 +89,8 @@ void Trigger(Player &p, Channel &c, int note) {
     c.finetune = m.tracker == PROTRACKER ? ((x ^ 8) - 8) * 16 : x * 16 - 128;
   }
   if (cell.effect == FX_ST_SPECIAL && (cell.param >> 4) == 2 && m.tracker == ST3)
-    c.rate = kSt3Finetune[x];
+    c.st3Finetune = int8_t(x);
+  if (m.tracker == ST3 && c.st3Finetune >= 0) c.rate = kSt3Finetune[c.st3Finetune];
   c.period = c.outPeriod = NotePeriod(m, real, c.finetune, c.rate);
   c.targetPeriod = c.period;
   c.trigger = true;
@@ -92,6 +105,8 @@ void Trigger(Player &p, Channel &c, int note) {
     // FT2 stops a note whose offset lies past the sample's end, looped or not.
     if (m.tracker == FT2 && c.startFrame >= (s.pingPongBack ? s.pingPongBack : s.end))
       c.sample = nullptr;
+    // The PC trackers' MODs play the loop from its start.
+    if (m.tracker == PROTRACKER && s.looped && c.startFrame >= s.end) c.startFrame = s.loopStart;
     // IT ignores an offset past the end; with old effects it plays from there.
     if (m.tracker == IT && !m.oldEffects && c.startFrame >= s.end) c.startFrame = 0;
   } else if (m.tracker == ST3 && !cell.instrument) {
@@ -103,7 +118,7 @@ void Trigger(Player &p, Channel &c, int note) {
   if (!(c.tremWave & 4)) c.tremPos = 0;
   c.retrigCount = 0;
   c.tremorPos = 0;
-  c.tremorMuted = false;
+  if (m.tracker != FT2) c.tremorMuted = false;
   if (m.tracker == IT) {
     // IT restarts the envelopes on every note, instrument number or not.
     ResetEnvelopes(c);
@@ -144,8 +159,8 @@ void ResetInstrument(Player &p, Channel &c, int number) {
     // EFx starts inverting again from the loop start.
     if (s) c.funkFrame = s->loopStart;
   }
-  if (!s && m.tracker == FT2 && c.instrument) {
-    // FT2, nothing played yet: the volume of the number's own sample.
+  if (!s && (m.tracker == FT2 || m.tracker == ST3) && c.instrument) {
+    // FT2 and ST3, nothing played yet: the volume of the number's own sample.
     uint16_t k = c.instrument->sampleOf[c.key ? c.key - 1 : 0];
     s = k < m.samples.size() ? &m.samples[k] : nullptr;
   }

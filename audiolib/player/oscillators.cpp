@@ -81,8 +81,7 @@ void Tremor(const Module &m, Channel &c) {
   if (m.tracker == IT && !m.oldEffects) on += !on, off += !off;
   else on++, off++;
   // FT2 mutes from the step it leaves, so a fresh tremor starts on.
-  if (m.tracker == FT2)
-    c.tremorMuted = c.tremorPos >= on, c.tremorVolume = uint8_t(c.volume), c.quickVolume = true;
+  if (m.tracker == FT2) c.tremorMuted = c.tremorPos >= on, c.quickVolume = true;
   c.tremorPos = uint8_t((c.tremorPos + 1) % (on + off));
   if (m.tracker != FT2) c.tremorMuted = c.tremorPos >= on;
 }

@@ -16,7 +16,12 @@ void RetriggerNote(const Module &m, Channel &c) {
 void MultiRetrig(const Module &m, Channel &c) {
   // FT2 takes an interval of 0 as every tick; the others do nothing.
   if (!c.retrigSpeed && m.tracker != FT2) return;
-  if (m.tracker != ST3) {
+  if (m.tracker == IT) {
+    // IT counts down across rows too, but an empty count retriggers at
+    // once, on a row's first tick as well.
+    if (c.retrigCount > 0 && --c.retrigCount > 0) return;
+    c.retrigCount = c.retrigSpeed;
+  } else if (m.tracker != ST3) {
     if (++c.retrigCount < c.retrigSpeed) return;
     c.retrigCount = 0;
   } else if (c.retrigCount == 0 || --c.retrigCount > 0) {

@@ -15,13 +15,14 @@ void SetSampleFrames(Sample &s, std::vector<float> frames, uint32_t loopStart, u
   } else {
     uint32_t loopEnd = loopStart + loopLength;
     frames.resize(loopEnd);  // nothing past a loop is ever played
-    // Ping-pong: turning on both end frames (FT2) plays each twice a
-    // round; IT turns on the last frame and past the first, a round of
-    // 2 * length - 1 frames.
+    // Ping-pong: FT2 turns about the loop's edges, the position mirrored
+    // at its end and at its start, so the way back begins with the last
+    // frame again and ends before the first: a round of 2 * length frames.
+    // IT turns on the last frame and past the first, 2 * length - 1.
     if (pingPong && loopLength > (turnOnEnds ? 2u : 1u)) {
       s.pingPongBack = loopEnd;
-      uint32_t bottom = turnOnEnds ? loopStart : loopStart + 1;
-      for (uint32_t i = loopEnd - 1; i >= bottom && i < loopEnd; i--) frames.push_back(frames[i]);
+      if (turnOnEnds) frames.push_back(frames[loopEnd - 1]);
+      for (uint32_t i = loopEnd - 1; i > loopStart; i--) frames.push_back(frames[i]);
     }
     s.end = uint32_t(frames.size());
     s.loopStart = loopStart;

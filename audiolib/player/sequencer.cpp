@@ -97,6 +97,7 @@ bool PlayTick(Player &p) {
       Channel &c = p.channels[i];
       c.trigger = c.released = c.quickVolume = c.keepFilter = false;
       c.swap = nullptr;
+      c.wake = false;
       c.movedTo = -1;
       // FT2 and ST3 hold a glissando's semitone on the ticks it does not slide.
       bool held = c.glissando && (p.module->tracker == FT2 || Rules(*p.module).st3Periods);

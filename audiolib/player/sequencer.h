@@ -27,9 +27,10 @@ struct Channel {
   int channelVolume = 64;  // IT channel volume 0..64
   bool muted = false;      // a channel the file disables
   bool keyOn = false;
-  bool fading = false;  // IT: the fade-out runs (key off, note fade, envelope end)
-  int fade = 32768;     // fade-out volume 0..32768
-  float noteScale = 1;  // IT sample and instrument global volumes, 0..1
+  bool panningKept = false;  // FT2: the panning envelope stays at the sustain it held at key off
+  bool fading = false;       // IT: the fade-out runs (key off, note fade, envelope end)
+  int fade = 32768;          // fade-out volume 0..32768
+  float noteScale = 1;       // IT sample and instrument global volumes, 0..1
   int volumeTick = 0, panningTick = 0, pitchTick = 0;  // envelope positions in ticks
   uint8_t envelopesOff = 0;   // IT S77/S79/S7B: 1 volume, 2 panning, 4 pitch
   uint8_t newNoteAction = 0;  // IT: what the note does when the next one starts
@@ -57,13 +58,17 @@ struct Channel {
   uint8_t globalSlide = 0, panSlide = 0, offset = 0;
   uint8_t retrigVolume = 0, retrigSpeed = 0, retrigCount = 0;
   uint8_t tremor = 0, tremorPos = 0;
-  uint8_t tremorVolume = 0;  // FT2: the volume a tremor muted; the muting holds until it changes
+  // FT2's tremor mutes the heard volume, and the muting holds after the
+  // effect, through volume changes and new notes, until an instrument
+  // number; the others mute only while it runs.
   bool tremorMuted = false, glissando = false;
   int loopRow = 0, loopCount = 0;       // pattern loop start and repeats left
   uint8_t memory[MEM_COUNT] = {};       // S3M and IT: the last non-zero parameters (MEM_ slots)
   uint8_t volumeColumnSlide = 0;        // IT volume column slides' own memory
   uint8_t highOffset = 0;               // IT SAy: offset bits 16..19
   uint32_t lastStart = 0;               // S3M: the frame the last note started at
+  int8_t st3Finetune = -1;              // S3M: the S2x the notes take, 0..15; -1 = the C2SPD
+  bool sampleEnded = false;             // the voice has played the sample out (the song tells)
   int arpeggioLeft = 0;                 // S3M: the period the last arpeggio tick played, 0 = none
   uint8_t cutoff = 127, resonance = 0;  // IT filter 0..127, from the instrument or Zxx
   uint8_t macro = 0;                    // IT SFx: the macro Z00..Z7F run, 0..15
@@ -86,7 +91,8 @@ struct Channel {
   bool quickVolume =
       false;  // FT2: the volume was set (volume, instrument, cut, tremor), not slid: no glide
   const Sample *swap =
-      nullptr;  // ProTracker: an instrument number's sample, heard from the playing one's end
+      nullptr;        // ProTracker: an instrument number's sample, heard from the playing one's end
+  bool wake = false;  // MOD: a tone portamento's note restarts a sample that has played out
   uint32_t startFrame = 0;
   float gain = 0;          // final volume 0..1
   int finalPanning = 128;  // 0..255 after the envelope
@@ -126,8 +132,11 @@ struct Player {
 void ResetPlayer(Player &p, const Module &m, bool loop);
 // Plays one tick; false when the song had already ended.
 bool PlayTick(Player &p);
-// Seconds the tick just played lasts.
-inline double TickSeconds(const Player &p) { return 2.5 / p.tickBpm; }
+// The whole frames the tick just played (2.5 s / BPM) lasts at `rate`, counted exactly:
+// in floating point 450 at 245 BPM falls short of a whole number.
+inline size_t TickFrames(const Player &p, unsigned rate) {
+  return size_t(rate) * 5 / (2 * size_t(p.tickBpm));
+}
 
 // Effects (effects.cpp).
 void ApplyCell(Player &p, Channel &c);
@@ -153,6 +162,8 @@ void Trigger(Player &p, Channel &c, int note);
 void ResetInstrument(Player &p, Channel &c, int number);
 void ResetVolume(const Module &m, Channel &c, const Sample &s);
 void ResetEnvelopes(Channel &c);
+// ST3's S2x: finetune x (0..15) for the channel's notes from now on.
+void St3Finetune(const Module &m, Channel &c, int x);
 
 // IT's new note actions and background channels (background.cpp).
 enum { BACKGROUND_CHANNELS = 64 };

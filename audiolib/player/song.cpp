@@ -75,6 +75,9 @@ static void UpdateVoice(Song &s, size_t i) {
     v.swap = nullptr;
   }
   if (c.swap && v.sample) v.swap = c.swap;
+  // ProTracker: after a sample that has played out, the new one starts at once.
+  else if (c.swap) v.sample = c.swap, v.pos = 0;
+  else if (c.wake && !v.sample) v.sample = c.sample, v.pos = 0;
   if (!c.sample) v.sample = nullptr;
   if (!v.sample) return;
   if (s.module.tracker == IT) UpdateVoiceFilter(v, c, s.rate);
@@ -84,10 +87,10 @@ static void UpdateVoice(Song &s, size_t i) {
   PanGains(s.module, c.gain * s.gain, c.finalPanning, c.surround, left, right);
   if (!s.rampFrames && c.trigger) v.left = left, v.right = right;
   // FT2 glides each volume change over the tick; a new note, a cut and
-  // tremor change at once (or over the short ramp).
-  // The global volume, too, changes at once.
+  // tremor change at once (or over the short ramp), and so do the global
+  // volume and a voice coming up from silence.
   bool glide = s.module.tracker == FT2 && !c.trigger && !c.quickVolume &&
-               s.player.globalVolume == s.globalVolume;
+               s.player.globalVolume == s.globalVolume && (v.left || v.right);
   SetVoiceGains(v, left, right, glide ? uint32_t(s.tickLeft) : s.rampFrames);
 }
 
@@ -98,9 +101,10 @@ static bool NextTick(Song &s) {
   size_t first = s.module.tracker == IT ? 0 : size_t(s.module.channels);
   for (size_t i = first; i < s.player.used; i++)
     if (!s.voices[i].sample) s.player.channels[i].sample = nullptr;
+  for (size_t i = 0; i < s.player.used; i++) s.player.channels[i].sampleEnded = !s.voices[i].sample;
   if (!PlayTick(s.player)) return false;
   // The trackers mix whole frames per tick and drop the rest.
-  s.tickLeft = size_t(s.rate * TickSeconds(s.player));
+  s.tickLeft = TickFrames(s.player, s.rate);
   for (size_t i = 0; i < s.player.used; i++) UpdateVoice(s, i);
   s.globalVolume = s.player.globalVolume;
   for (size_t i = 0; i < s.module.adlibChannel.size(); i++)
@@ -151,7 +155,7 @@ static double MeasureLength(const Song &s) {
   // A tempo set on a row already times that row's first tick, as in rendering.
   while (seconds < kMaxSeconds && cells < kMaxCells && PlayTick(p)) {
     // Ticks last whole frames, as they are played.
-    seconds += std::floor(s.rate * TickSeconds(p)) / s.rate;
+    seconds += double(TickFrames(p, s.rate)) / s.rate;
     if (p.tick == 0) cells += s.module.channels;
   }
   return seconds;
@@ -200,4 +204,5 @@ double SongLength(Song *s) {
 }
 
 const char *SongFormat(const Song *s) { return s ? s->module.format : ""; }
+const char *SongSavedBy(const Song *s) { return s ? Rules(s->module).name : ""; }
 int SongChannels(const Song *s) { return s ? s->module.channels : 0; }

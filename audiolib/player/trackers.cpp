@@ -9,7 +9,7 @@ static constexpr TrackerRules Ft2() {
   r.name = "FastTracker II";
   r.family = FT2;
   r.gain = 0.375f;  // FT2 at its usual amplification, whatever the channel count
-  r.equalPower = true;
+  r.panning = PAN_EQUAL_POWER;
   r.finetuneSixteenths = true;
   r.randomAsSquare = true;
   r.tremoloScale = 64;
@@ -21,7 +21,7 @@ static constexpr TrackerRules Ft2() {
 static constexpr TrackerRules LinearXm(const char *name) {
   TrackerRules r = Ft2();
   r.name = name;
-  r.equalPower = false;
+  r.panning = PAN_LINEAR;
   return r;
 }
 
@@ -102,12 +102,13 @@ static constexpr TrackerRules St3(const char *name) {
 }
 
 // Schism Tracker, OpenMPT and ModPlug Tracker play an S3M with ST3's
-// periods, but C2SPD as the file has it; Schism Tracker plays every
-// period, OpenMPT none above ST3's highest pitch.
+// periods, but C2SPD as the file has it, and IT's own letters; Schism
+// Tracker plays every period, OpenMPT none above ST3's highest pitch.
 static constexpr TrackerRules WideS3m(const char *name, int32_t heardMin) {
   TrackerRules r = St3(name);
   r.heardMin = heardMin, r.heardMax = 1 << 30;
   r.rateMax = 0xFFFFF;
+  r.itLetters = true;
   return r;
 }
 
@@ -129,6 +130,7 @@ static constexpr TrackerRules It(const char *name) {
   r.periodMax = 1 << 24;  // IT's notes below C-1 included
   r.periodParts = 64;
   r.wholeHertz = true;  // IT keeps a channel's frequency as an integer
+  r.carryFromFading = true;
   return r;
 }
 
@@ -138,6 +140,9 @@ static constexpr TrackerRules ModPlugIt() {
   TrackerRules r = It("ModPlug Tracker");
   r.gain = 2.0f / 3;
   r.channelLevel = LEVEL_PRE_AMP;
+  // A new note after one fading out (at its envelope's end, say) starts
+  // the envelopes afresh.
+  r.carryFromFading = false;
   return r;
 }
 

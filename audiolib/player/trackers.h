@@ -17,12 +17,18 @@ enum ChannelLevel : uint8_t {
   LEVEL_PRE_AMP,  // ModPlug: falls in steps, every two channels past five
 };
 
+// How a channel's panning splits its level between the sides.
+enum PanningLaw : uint8_t {
+  PAN_LINEAR,
+  PAN_EQUAL_POWER,
+};
+
 struct TrackerRules {
-  const char *name = "";     // as modrender prints it
+  const char *name = "";     // as modrender prints it (SongSavedBy)
   Tracker family = FT2;      // whose rules it follows where they differ in structure
   float gain = 0;            // a full-scale sample at full volume, on the side it is panned to
   bool byMixVolume = false;  // the gain scales with the file's mixing volume, in 128ths
-  bool equalPower = false;   // the panning law: equal power, else linear
+  PanningLaw panning = PAN_LINEAR;
   ChannelLevel channelLevel = LEVEL_FIXED;   // how the gain follows the channel count
   int32_t periodMin = 1, periodMax = 32000;  // slides stop here (4x Amiga periods, or linear)
   // Amiga periods are kept in this many parts of a 4x period: IT keeps the
@@ -44,10 +50,12 @@ struct TrackerRules {
   bool tremoloRamp = false;         // the ramp-down tremolo takes half its ramp from the vibrato's
   bool fineVibratoAsWritten = false;  // Uxy keeps its depth as written (4x deep after Hxy)
   bool oneMemory = false;             // S3M: most effects share one parameter memory
+  bool itLetters = false;             // S3M: plays IT's own letters M, N, P, W, Y and Z
   bool ptOffset = false;  // MOD: ProTracker's 9xx, kept for the next note and past the end
   // Output frames per second that a new note's fade-in, the old note's
   // fade-out and a set volume take (FT2: 1/200 s); 0 = at once.
   uint16_t quickRampRate = 0;
+  bool carryFromFading = false;  // IT: a note fading out still hands on its envelopes
 };
 
 enum SavedBy : uint8_t {
@@ -71,7 +79,7 @@ enum SavedBy : uint8_t {
   SAVED_IT,                // IT: Impulse Tracker, and whatever is not recognised
   SAVED_SCHISM_IT,         // IT: Schism Tracker
   SAVED_OPENMPT_IT,        // IT: OpenMPT's compatible export
-  SAVED_MODPLUG_IT,        // IT: ModPlug Tracker 1.09 to 1.16, OpenMPT 1.17's own format
+  SAVED_MODPLUG_IT,        // IT: ModPlug Tracker up to 1.16, OpenMPT 1.17's own format
   SAVED_COUNT
 };
 

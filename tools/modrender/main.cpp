@@ -62,13 +62,14 @@ bool ParseOptions(int argc, char **argv, Options &o) {
 // The file as a channel source: a module first, else a sound file. With a
 // fixed duration the source loops, so that duration is always filled.
 bool OpenSource(const std::vector<uint8_t> &file, const Options &o, ChannelSource &source,
-                double &rate, const char *&format, int &channels) {
+                double &rate, const char *&format, const char *&savedBy, int &channels) {
   bool loop = o.seconds > 0;
   unsigned songFlags = SONG_PRESCAN | o.playerFlags;
   if (loop) songFlags |= SONG_LOOP;
   if (o.nearest) songFlags |= SONG_NEAREST;
   if (Song *song = SongLoad(file.data(), file.size(), o.rate, songFlags)) {
     format = SongFormat(song);
+    savedBy = SongSavedBy(song);
     channels = SongChannels(song);
     source = SongSource(song);
     rate = o.rate;
@@ -76,6 +77,7 @@ bool OpenSource(const std::vector<uint8_t> &file, const Options &o, ChannelSourc
   }
   if (Stream *stream = StreamLoad(file.data(), file.size(), loop ? unsigned(STREAM_LOOP) : 0u)) {
     format = StreamFormat(stream);
+    savedBy = "";
     channels = StreamChannels(stream);
     rate = StreamRate(stream);
     source = StreamSource(stream);
@@ -125,9 +127,9 @@ int main(int argc, char **argv) {
   if (o.rate == 0) return Decode(file, o);
   ChannelSource source;
   double rate;
-  const char *format;
+  const char *format, *savedBy;
   int channels;
-  if (!OpenSource(file, o, source, rate, format, channels)) {
+  if (!OpenSource(file, o, source, rate, format, savedBy, channels)) {
     fprintf(stderr, "modrender: %s: not a module or sound file that can be played\n", o.input);
     return 1;
   }
@@ -155,6 +157,7 @@ int main(int argc, char **argv) {
   ok = WavClose(wav) && ok;
   ChannelsClose();
   if (!ok) return CannotWrite(o.output);
-  printf("%s, %d channels, %.2f s\n", format, channels, double(wav.frames) / o.rate);
+  printf("%s%s%s, %d channels, %.2f s\n", format, *savedBy ? " saved by " : "", savedBy, channels,
+         double(wav.frames) / o.rate);
   return 0;
 }

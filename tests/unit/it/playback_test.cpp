@@ -71,6 +71,9 @@ TEST(It, VolumeEffects) {
       {"volume column: slide remembers its step", "C-6 01 64\n--- .. 60", 8, 36 / 64.0},
       {"volume column: pan hard right", "C-6 01 CF", 1, 0},
       {"SC2 cuts on tick 2", "C-6 01 .. SC2", 3, 0},
+      {"Q53 beside a note: first at tick 3", "C-6 01 .. Q53", 3, 48 / 64.0},
+      {"Q53 without a note: at once, its count run out", "C-6 01\n--- .. .. Q53", 6, 48 / 64.0},
+      {"and again 3 ticks on", "C-6 01\n--- .. .. Q53", 9, 32 / 64.0},
       {"an instrument alone plays a note cut by SCx again", "C-6 01 .. SC1\n--- 01", 7, 1},
       {"but not one cut by ^^^", "C-6 01\n^^^\n--- 01", 13, 0},
       {"a number alone while nothing plays: the next note takes it", "--- 01\nC-6", 7, 1},
@@ -342,13 +345,16 @@ TEST(It, SampleVibrato) {
     const char *name;
     int depth, sweep;  // modwrite's: IT depth = 2 * depth; sweep 1 = at once
     double swing;      // semitones from low to high once at full depth
+    bool linear = true;
   } cases[] = {
       {"IT depth 16: a quarter semitone each way", 8, 1, 0.5},
       {"IT depth 32: half a semitone each way", 16, 1, 1},
       {"no sweep: no vibrato", 8, 0, 0},
+      {"Amiga periods: the same half semitone", 16, 1, 1, false},
   };
   for (const auto &c : cases) {
     MwModule m = ItPattern("C-6 01");
+    m.linear = c.linear;
     m.instruments[0].vibDepth = c.depth, m.instruments[0].vibRate = 32,
     m.instruments[0].vibSweep = c.sweep;
     Render r = RenderBytes(WriteIt(m), 1);
@@ -395,6 +401,33 @@ TEST(It, SampleVibratoSteps) {
     Render r = RenderBytes(WriteIt(m), 1);
     double steps = 64 * Semitones(Frequency(r, TickStart(c.tick), TickEnd(c.tick)), kC6);
     EXPECT_NEAR(steps, c.steps, 0.3) << c.name;
+  }
+}
+
+// IT's sample vibrato waves at full depth (IT 32: half a semitone), a
+// quarter cycle a tick from position 0 at the note: the sine goes up first,
+// the square up and back to the centre, the ramp down from its top.
+TEST(It, SampleVibratoWaves) {
+  const struct {
+    const char *name;
+    int type;             // modwrite's (XM's): 0 sine, 1 square, 2 ramp down
+    double semitones[4];  // at positions 0, 64, 128 and 192
+  } cases[] = {
+      {"sine", 0, {0, 0.5, 0, -0.5}},
+      {"square", 1, {0.5, 0.5, 0, 0}},
+      {"ramp down", 2, {0.5, 0.25, 0, -0.25}},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern("C-6 01");
+    MwInstrument &ins = m.instruments[0];
+    ins.vibType = c.type, ins.vibDepth = 16, ins.vibRate = 64, ins.vibSweep = 1;
+    Render r = RenderBytes(WriteIt(m), 1);
+    for (int k = 0; k < 4; k++) {
+      int tick = 40 + k;  // past the sweep's 32 ticks
+      EXPECT_NEAR(Semitones(Frequency(r, TickStart(tick), TickEnd(tick)), kC6), c.semitones[k],
+                  0.03)
+          << c.name << " at " << k * 64;
+    }
   }
 }
 
@@ -511,6 +544,32 @@ TEST(It, EnvelopeCarry) {
       {"nor from another instrument", "C-6 01\n\nC-6 02", 13, 1 / 64.0},
   };
   ExpectLevels(base, cases, sizeof cases / sizeof *cases);
+}
+
+// The envelope rises from 16 to 64 over 8 ticks and carries; at its end
+// the note fades. The note on row 2 carries the envelope's end on from the
+// fading note in Impulse Tracker; in ModPlug Tracker it starts afresh, one
+// tick in at 22.
+TEST(It, EnvelopeCarryFromAFadingNote) {
+  const struct {
+    const char *saver;
+    int createdWith, compatibleWith;
+    double level;  // on tick 13, of tick 8's
+  } cases[] = {
+      {"Impulse Tracker", 0x0214, 0x0214, 1},
+      {"ModPlug Tracker", 0x0217, 0x0200, 22 / 64.0},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern("C-6 01\n\nC-6 01");
+    MwEnvelope &e = m.instruments[0].volume;
+    e = {{{0, 16}, {8, 64}}, true};
+    e.carry = true;
+    m.instruments[0].fadeout = 64;
+    m.createdWith = c.createdWith, m.compatibleWith = c.compatibleWith;
+    Render r = RenderBytes(WriteIt(m), 0.3);
+    ASSERT_GT(TickLevel(r, 8), 0.05) << c.saver;
+    EXPECT_NEAR(TickLevel(r, 13) / TickLevel(r, 8), c.level, 0.03) << c.saver;
+  }
 }
 
 // An envelope that falls silent after 4 ticks. An instrument number without
@@ -655,11 +714,13 @@ TEST(It, FrequenciesAreWholeHertz) {
 }
 
 // A stereo sample plays its left channel on the left and its right one on
-// the right, stored plain or compressed: here a square and silence.
+// the right, stored plain or compressed, and through a filter (resonance
+// alone filters): here a square and silence.
 TEST(It, StereoSamplesPlayInStereo) {
   for (int compression : {0, 214, 215})
     for (bool sixteen : {false, true}) {
       MwModule m = ItPattern("C-5 01");
+      m.instruments[0].filterResonance = compression == 214 ? 100 : -1;
       MwSample &s = m.instruments[0].samples[0];
       s.data = SquareWave(32, 4000);
       s.right.assign(4000, 0);

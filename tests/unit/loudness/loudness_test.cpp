@@ -1,7 +1,8 @@
 // Songs as loud as the trackers play them: each fixture renders through our
 // engine and through openmpt123, a reference player (scripts/packages.txt
-// installs it); the two RMS levels must agree within 1.5 dB, and ours must
-// stay below full scale as the reference does. MODs are compared with the
+// installs it); the two RMS levels must agree within 1.5 dB, on each side
+// and both together, and ours must stay below full scale as the reference
+// does. MODs are compared with the
 // reference's channels hard left and right, as on the Amiga. The level is
 // the saving tracker's: the second table writes other trackers' headers.
 // (What the program adds, the surround effect, can pass full scale: the
@@ -39,8 +40,15 @@ struct LevelCase {
   // name, the S3M and IT version words; none = the format's own tracker.
   const char *trackerName = "";
   int createdWith = 0, compatibleWith = 0;
-  bool gus = false;  // S3M: ST3's Gravis memory addresses in the sample headers
+  bool gus = false;                 // S3M: ST3's Gravis memory addresses in the sample headers
+  const uint8_t *pan8xx = nullptr;  // MOD: every note pans with one of these 8 8xx
+  char songNamePad = ' ';           // XM: ModPlug Tracker 1.10 to 1.16 pads with zeros
 };
+
+// 8xx on S3M's scale, 0..0x80 with A4 for surround, and on the full byte
+// (the values past 0x8F first: the reference looks for them near the start).
+const uint8_t kS3mScale8xx[8] = {0x00, 0x20, 0x30, 0x40, 0x58, 0x80, 0x8F, 0xA4};
+const uint8_t kFullScale8xx[8] = {0xFF, 0xC0, 0x00, 0x30, 0x40, 0x58, 0x80, 0xA4};
 
 void PrintTo(const LevelCase &c, std::ostream *os) { *os << c.name; }
 
@@ -78,11 +86,13 @@ struct SaverCase {
   int createdWith, compatibleWith;
   int masterVolume = 48;
   bool mono = false, gus = false;
+  const uint8_t *pan8xx = nullptr;
+  char songNamePad = ' ';
 
   operator LevelCase() const {
     LevelCase c{name, format, channels, volume, false, masterVolume, mono};
     c.trackerName = trackerName, c.createdWith = createdWith, c.compatibleWith = compatibleWith;
-    c.gus = gus;
+    c.gus = gus, c.pan8xx = pan8xx, c.songNamePad = songNamePad;
     return c;
   }
 };
@@ -98,6 +108,7 @@ const SaverCase kSavers[] = {
     {"XmModPlug8Channels", "xm", 8, 40, "FastTracker v 2.00", 0, 0},
     {"XmModPlug16Channels", "xm", 16, 32, "FastTracker v 2.00", 0, 0},
     {"XmModPlug32Channels", "xm", 32, 24, "FastTracker v 2.00", 0, 0},
+    {"XmModPlug116", "xm", 8, 40, "FastTracker v2.00", 0, 0, 48, false, false, nullptr, 0},
     {"S3mImpulseTracker", "s3m", 8, 32, "", 0x3214, 0},
     {"S3mSchismTracker", "s3m", 8, 32, "", 0x4050, 0},
     {"S3mOpenMptMasterVolume80", "s3m", 8, 20, "", 0x5129, 0, 80},
@@ -110,6 +121,13 @@ const SaverCase kSavers[] = {
     {"ItModPlug12ChannelsMixingVolume100", "it", 12, 24, "", 0x0217, 0x0200, 100},
     {"ItModPlug32Channels", "it", 32, 24, "", 0x0217, 0x0200},
     {"ItOpenMpt117", "it", 16, 40, "", 0x0888, 0x0888},
+    {"ItModPlug109", "it", 16, 40, "", 0x0214, 0x0202},
+    {"ItImpulseTracker214p3", "it", 16, 28, "", 0x0217, 0x0214},  // not ModPlug's 0217
+    // Which scale a MOD's 8xx are on, the file tells by the values.
+    {"Mod4ChannelsPannedOnS3mScale", "mod", 4, 16, "", 0, 0, 48, false, false, kS3mScale8xx},
+    {"Mod4ChannelsPannedOnFullScale", "mod", 4, 16, "", 0, 0, 48, false, false, kFullScale8xx},
+    {"Mod8ChannelsPannedOnS3mScale", "mod", 8, 24, "", 0, 0, 48, false, false, kS3mScale8xx},
+    {"Mod16ChannelsPannedOnFullScale", "mod", 16, 16, "", 0, 0, 48, false, false, kFullScale8xx},
 };
 
 // One 64-row pattern. Apart, each channel plays its own line of notes, one
@@ -129,6 +147,7 @@ std::vector<uint8_t> Fixture(const LevelCase &c) {
   m.globalVolume = c.globalVolume;
   m.gusAddresses = c.gus;
   if (*c.trackerName) m.trackerName = c.trackerName;
+  m.songNamePad = c.songNamePad;
   if (c.createdWith && format == "s3m") m.s3mVersion = c.createdWith;
   if (c.createdWith && format == "it")
     m.createdWith = c.createdWith, m.compatibleWith = c.compatibleWith;
@@ -149,6 +168,7 @@ std::vector<uint8_t> Fixture(const LevelCase &c) {
       MwCell &cell = p.At(row, ch);
       cell.note = uint8_t(c.together ? 49 : 37 + (ch * 7 + row / 8 * 5) % 24);  // C-4, or C-3..B-4
       cell.instrument = uint8_t(c.together ? 1 : 1 + (ch + row / 8) % 2);
+      if (c.pan8xx) cell.effect = 8, cell.param = c.pan8xx[(ch + row / 8) % 8];
     }
   m.patterns.push_back(p);
   m.orders = {0};
@@ -158,20 +178,24 @@ std::vector<uint8_t> Fixture(const LevelCase &c) {
 }
 
 struct Level {
-  double rms = 0;  // both channels, full scale 1
+  double rms = 0;       // both channels, full scale 1
+  double side[2] = {};  // the left's and the right's
   double peak = 0;
   size_t clipped = 0;  // samples at or past full scale
 };
 
+// Interleaved left, right.
 Level Measure(const float *samples, size_t count) {
   Level l;
   for (size_t i = 0; i < count; i++) {
     double x = samples[i];
-    l.rms += x * x;
+    l.side[i & 1] += x * x;
     l.peak = std::fmax(l.peak, std::fabs(x));
     if (std::fabs(x) >= 1) l.clipped++;
   }
-  l.rms = count ? std::sqrt(l.rms / double(count)) : 0;
+  size_t frames = count / 2;
+  l.rms = frames ? std::sqrt((l.side[0] + l.side[1]) / double(2 * frames)) : 0;
+  for (double &side : l.side) side = frames ? std::sqrt(side / double(frames)) : 0;
   return l;
 }
 
@@ -192,11 +216,15 @@ std::string TestFile(const std::string &suffix) {
   return "loudness_" + name + suffix;
 }
 
-// openmpt123 at its default settings (MODs at full stereo separation), at
-// our rate, as 16-bit samples: those at full scale are the ones it clipped.
-bool Reference(const std::vector<uint8_t> &bytes, const std::string &format, Level &level) {
+// openmpt123 at its default settings, at our rate, as 16-bit samples:
+// those at full scale are the ones it clipped. MODs play at full stereo
+// separation, so that the Amiga's channels are hard left and right as in
+// ProTracker, unless every note sets its panning by 8xx: the separation
+// widens those too, and the trackers that pan by 8xx play them as written.
+bool Reference(const std::vector<uint8_t> &bytes, const LevelCase &c, Level &level) {
   std::vector<int16_t> pcm;
-  const char *options = format == "mod" ? "--stereo 200" : "";
+  const std::string format = c.format;
+  const char *options = format == "mod" && !c.pan8xx ? "--stereo 200" : "";
   if (!ReferenceRender(bytes, TestFile(""), format, kRate, kSeconds, options, pcm)) return false;
   std::vector<float> samples(pcm.size());
   for (size_t i = 0; i < pcm.size(); i++)
@@ -215,7 +243,7 @@ TEST_P(Loudness, MatchesTheReferencePlayer) {
   const LevelCase &c = GetParam();
   const std::vector<uint8_t> bytes = Fixture(c);
   Level reference;
-  ASSERT_TRUE(Reference(bytes, c.format, reference)) << "openmpt123 could not render the fixture";
+  ASSERT_TRUE(Reference(bytes, c, reference)) << "openmpt123 could not render the fixture";
   ASSERT_GT(Db(reference.rms), -40) << "the fixture is all but silent";
   ASSERT_EQ(reference.clipped, 0u) << "the fixture is meant to stay below full scale";
   const Level ours = Ours(bytes);
@@ -223,6 +251,10 @@ TEST_P(Loudness, MatchesTheReferencePlayer) {
          Db(reference.rms), reference.peak);
   EXPECT_LE(std::fabs(Db(ours.rms) - Db(reference.rms)), kWithinDb)
       << "ours " << Db(ours.rms) << " dB, reference " << Db(reference.rms) << " dB";
+  for (int side : {0, 1})
+    EXPECT_LE(std::fabs(Db(ours.side[side]) - Db(reference.side[side])), kWithinDb)
+        << (side ? "right" : "left") << ": ours " << Db(ours.side[side]) << " dB, reference "
+        << Db(reference.side[side]) << " dB";
   EXPECT_EQ(ours.clipped, 0u) << "peak " << ours.peak << ", the reference's " << reference.peak;
 }
 

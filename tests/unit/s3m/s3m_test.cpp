@@ -125,6 +125,11 @@ TEST(S3m, PitchEffects) {
        PeriodShift(214 + 91 - 428)},
       {"ST3's ramp falls", "C-6 01 .. S31\n--- .. .. H2F", 11, PeriodShift(-30)},
       {"U fine vibrato a quarter as deep", "C-6 01 .. S32\n--- .. .. U88", 7, PeriodShift(15)},
+      // S26: 8232 Hz, C-6's period 434.
+      {"S26 retunes the playing note", "C-6 01\n--- .. .. S26", 7, PeriodShift(434 - 428)},
+      {"a note alone after it keeps that tuning", "C-6 01\n--- .. .. S26\nC-6", 13,
+       PeriodShift(434 - 428)},
+      {"an instrument number brings back the C2SPD", "C-6 01\n--- .. .. S26\nC-6 01", 13, 0},
       {"S2x finetune: S20 tunes C-4 to 7895 Hz", "C-6 01 .. S20", 1, 12 * std::log2(7895.0 / 8363)},
       {"U00 after H88: H's depth in U's units", "C-6 01 .. S32\n--- .. .. H88\n--- .. .. U00", 13,
        PeriodShift(-15)},
@@ -191,12 +196,24 @@ TEST(S3m, VolumeEffects) {
       {"SC2: sounds before tick 2", "C-6 01 .. SC2", 1, 1, nullptr},
       {"SC2: cut from tick 2", "C-6 01 .. SC2", 3, 0, nullptr},
       {"SD2: silent until tick 2", "C-6 01 .. SD2", 1, 0, nullptr},
+      // ST3's SCx ends the note but keeps its volume; ^^^ silences the channel.
+      {"a volume alone after SC1 brings nothing back", "C-6 01 30 SC1\n--- .. 40", 7, 0, nullptr},
+      {"a note alone after SC1 plays at the volume kept", "C-6 01 30 SC1\n\n\nC-6", 19, 0.5,
+       nullptr},
+      {"an instrument alone on a silent channel gives the next note its volume", "--- 01\nC-6", 7,
+       1, nullptr},
+      {"a note alone after ^^^ stays silent", "C-6 01 30\n^^^\n\nC-6", 19, 0, nullptr},
       {"SD2: then plays", "C-6 01 .. SD2", 3, 1, nullptr},
       {"SD0: the cell never plays", "C-6 01 .. SD0", 5, 0, nullptr},
       {"S00 recalls SD2: silent on tick 1", "C-6 01 .. SD2\n^^^\nC-6 01 .. S00", 13, 0, nullptr},
       {"S00 recalls SD2: plays from tick 2", "C-6 01 .. SD2\n^^^\nC-6 01 .. S00", 15, 1, nullptr},
       {"^^ cuts the note", "C-6 01\n^^^", 7, 0, nullptr},
       {"V20 halves the global volume", "C-6 01 .. V20", 1, 0.5, nullptr},
+      // IT's effects an S3M plays too.
+      {"M20 halves the channel volume", "C-6 01 .. M20", 1, 0.5, nullptr},
+      {"W04 slides the global volume down 4 a tick", "C-6 01 .. W04", 3, 52 / 64.0, nullptr},
+      {"P0F slides the panning right by 60 a tick: 231 on tick 3", "C-6 01 .. P0F", 3, 25 / 205.0,
+       nullptr},
       {"X80 pans hard right", "C-6 01 .. X80", 1, 0, nullptr},
       {"S8F pans hard right", "C-6 01 .. S8F", 1, 0, nullptr},
   };
@@ -373,5 +390,115 @@ TEST(S3m, SayIsTheOffsetsHighPart) {
     s.rate = 44100;
     Render r = RenderBytes(WriteS3m(m), 0.3);
     EXPECT_EQ(Level(r, TickStart(7), TickEnd(7)) > 0.1, high) << (high ? "SA1" : "no SAy");
+  }
+}
+
+// A mono file centres the channels' default pannings, but a panning the
+// file sets for a channel holds: channel 1 set hard left plays only there.
+TEST(S3m, MonoCentresOnlyTheDefaultPannings) {
+  const struct {
+    const char *name;
+    bool mono;
+    std::vector<int> pannings;
+    double rightOverLeft;
+  } cases[] = {
+      {"stereo: channel 1 defaults to the left", false, {}, 51.0 / 205},
+      {"mono: centred", true, {}, 1},
+      {"mono: its own hard left holds", true, {0}, 0},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-6 01");
+    m.mono = c.mono;
+    m.channelPanning = c.pannings;
+    std::vector<uint8_t> b = WriteS3m(m);
+    Song *s = SongLoad(b.data(), b.size(), kRate, 0);
+    ASSERT_NE(s, nullptr);
+    std::vector<float> out(2 * 2 * kTick);
+    SongRender(s, out.data(), 2 * kTick);
+    SongFree(s);
+    double left = 0, right = 0;
+    for (size_t i = kTick; i < 2 * kTick; i++)
+      left = std::fmax(left, std::fabs(out[2 * i])),
+      right = std::fmax(right, std::fabs(out[2 * i + 1]));
+    ASSERT_GT(left, 0.01) << c.name;
+    EXPECT_NEAR(right / left, c.rightOverLeft, 0.02) << c.name;
+  }
+}
+
+// A loop of the first frame alone plays the sample once; any longer loop,
+// or one of another single frame, holds it. 8192 frames at C-4 last a second.
+TEST(S3m, LoopOfTheFirstFrameIsNone) {
+  const struct {
+    uint32_t start, length;
+    bool sounds;
+  } cases[] = {{0, 1, false}, {0, 2, true}, {1, 1, true}};
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-4 01");
+    MwSample &s = m.instruments[0].samples[0];
+    s.data = SquareWave(32, 8192);
+    s.loopStart = c.start, s.loopLength = c.length;
+    Render r = RenderBytes(WriteS3m(m), 1.5);
+    EXPECT_EQ(Level(r, TickStart(60), TickEnd(60)) > 0.1, c.sounds)
+        << "loop " << c.start << "+" << c.length;
+  }
+}
+
+// ST3 on a SoundBlaster (sample addresses of 0 or 1, or ST3.00's none)
+// restarts an ended sample for its instrument number alone; on a Gravis card
+// (an address past 1) it does not, nor for another instrument. The sample
+// ends on row 0; row 2 holds the instrument number.
+TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
+  const struct {
+    const char *name;
+    const char *rows;
+    int version;
+    bool addresses, second;  // Gravis addresses; a second sampled instrument
+    bool sounds;
+  } cases[] = {
+      {"SoundBlaster: restarts", "C-4 01\n\n--- 01", 0x1320, true, false, true},
+      {"Gravis: does not", "C-4 01\n\n--- 01", 0x1320, true, true, false},
+      {"no addresses: not known for ST3's, does not", "C-4 01\n\n--- 01", 0x1320, false, false,
+       false},
+      {"ST3.00: a SoundBlaster", "C-4 01\n\n--- 01", 0x1300, false, false, true},
+      {"another instrument does not", "C-4 01\n\n--- 02", 0x1300, false, true, false},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows);
+    MwSample &s = m.instruments[0].samples[0];
+    s.data = SquareWave(16, 100);
+    s.loopLength = 0;
+    if (c.second) m.instruments.push_back(m.instruments[0]);
+    m.s3mVersion = c.version;
+    m.gusAddresses = c.addresses;
+    Render r = RenderBytes(WriteS3m(m), 0.5);
+    ASSERT_GT(Level(r, TickStart(0), TickEnd(0)), 0.1) << c.name;
+    EXPECT_EQ(Level(r, TickStart(12), TickEnd(12)) > 0.1, c.sounds) << c.name;
+  }
+}
+
+// IT's channel volume and global slide play in every S3M, ST3's too, as the
+// reference plays them. M00 silences the channel, W0F slides the global
+// volume down 15 a tick.
+TEST(S3m, ItLettersPlayInOtherTrackersFiles) {
+  const struct {
+    const char *name;
+    int version;
+    const char *effect;
+    bool silent;
+  } cases[] = {
+      {"ST3's files play M00", 0x1320, "M00", true},
+      {"and W0F", 0x1320, "W0F", true},
+      {"Impulse Tracker plays M00", 0x3214, "M00", true},
+      {"and W0F", 0x3214, "W0F", true},
+      {"Schism Tracker plays M00", 0x4050, "M00", true},
+      {"OpenMPT plays M00", 0x5130, "M00", true},
+  };
+  for (const auto &c : cases) {
+    std::string rows = std::string("C-4 01 .. ") + c.effect;
+    MwModule m = OnePattern(rows.c_str());
+    m.s3mVersion = c.version;
+    m.gusAddresses = c.version == 0x1320;
+    Render r = RenderBytes(WriteS3m(m), 0.5);
+    EXPECT_EQ(Level(r, TickStart(11), TickEnd(11)) < 0.01, c.silent) << c.name;
   }
 }

@@ -101,7 +101,10 @@ TEST(Effects, VolumeOnEachTick) {
       {"tone portamento starts no note in silence", "C-6 01 .. 3FF", 1, 0},
       // FT2: the muting of a tremor holds after it until the volume is set.
       {"tremor's muting outlasts its row", "C-6 01 .. T03\n--- .. .. ...", 7, 0},
+      {"a set volume does not end the muting", "C-6 01 .. T03\n--- .. 30", 7, 0},
+      {"nor a note without an instrument number", "C-6 01 .. T03\nC-6", 7, 0},
       {"an instrument number ends the muting", "C-6 01 .. T03\n--- 01", 7, 1},
+      {"beside a key off too", "C-6 01 .. T03\n=== 01\nC-6", 13, 1},
       {"8FF pans right, leaving FT2's last 1/16 on the left", "C-6 01 .. 8FF", 1,
        0.0625 / std::sqrt(0.5)},
   };
@@ -217,6 +220,21 @@ TEST(Effects, VolumeChangesGlideOverTheTick) {
     EXPECT_NEAR(Level(r, 7 * kTick + kTick / 2 - 20, 7 * kTick + kTick / 2 + 20) / full, c.middle,
                 0.03)
         << c.name;
+  }
+}
+
+// The glide starts from the level heard: a note the envelope raises from
+// silence comes in at once, under FT2's name and another's.
+TEST(Effects, NoGlideUpFromSilence) {
+  for (const char *tracker : {"FastTracker v2.00", "MilkyTracker"}) {
+    MwModule m = OnePattern("C-6 01");
+    m.trackerName = tracker;
+    m.instruments[0].volume = {{{0, 0}, {1, 64}, {8, 64}}, true};
+    Render r = RenderBytes(WriteXm(m), 0.2);
+    double full = Level(r, 3 * kTick + kTick / 2 - 20, 3 * kTick + kTick / 2 + 20);
+    ASSERT_GT(full, 0.1) << tracker;
+    EXPECT_NEAR(Level(r, kTick + kTick / 2 - 20, kTick + kTick / 2 + 20) / full, 1, 0.03)
+        << tracker;
   }
 }
 

@@ -107,6 +107,30 @@ TEST(Envelopes, PanningEnvelopeMovesTheNote) {
               0.01);
 }
 
+// FT2 keeps a panning envelope that sits at its sustain when the key goes
+// up there for good; one keyed off before it gets there runs on. The
+// envelope goes from the centre hard left (sustain) then hard right.
+TEST(Envelopes, Ft2PanningEnvelopeHeldAtKeyOffStaysHeld) {
+  const struct {
+    const char *name, *rows;
+    double left;  // of hard left, at tick 20
+  } cases[] = {
+      {"keyed off at the sustain: held", "C-6 01\n\n===", 1},
+      {"keyed off before it: runs on to the right", "C-6 01 .. K02", 0.0625},
+  };
+  auto play = [](const char *rows, MwEnvelope panning) {
+    MwModule m = OnePattern(rows);
+    m.instruments[0].volume = {{{0, 64}}, true, -1, -1, -1};  // key off does not cut
+    m.instruments[0].panning = panning;
+    return RenderBytes(WriteXm(m), 0.5);
+  };
+  const double hardLeft = LevelAtTick(play("C-6 01", {{{0, 0}}, true, -1, -1, -1}), 1);
+  for (const auto &c : cases) {
+    Render r = play(c.rows, {{{0, 32}, {4, 0}, {8, 64}}, true, 1, -1, -1});
+    EXPECT_NEAR(LevelAtTick(r, 20) / hardLeft, c.left, 0.01) << c.name;
+  }
+}
+
 // FT2's auto-vibrato swings `depth` 64ths of a semitone each way, upwards
 // first, and steps before it plays; the sweep grows it over its ticks.
 TEST(Envelopes, AutoVibratoBendsThePitch) {

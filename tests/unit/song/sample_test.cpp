@@ -6,9 +6,10 @@
 
 #include "render.h"
 
-static std::vector<float> Played(MwSample s, size_t frames, bool it = false) {
+static std::vector<float> Played(MwSample s, size_t frames, bool it = false,
+                                 uint32_t itRate = 8363) {
   s.panning = 0;
-  s.rate = it ? 8363 : 0;
+  s.rate = it ? itRate : 0;
   MwModule m = OnePattern("C-4 01");
   m.trackerName = "MilkyTracker";
   m.instruments[0].samples = {s};
@@ -40,11 +41,10 @@ TEST(Samples, LoopsPlayInOrder) {
     std::vector<int> frames;  // sample frame played at each output frame
   } cases[] = {
       {"forward loop 4..7", false, false, {0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5}},
-      // FT2 turns on the end frames, so each plays twice: a pass of 2 x 6 frames.
-      {"ping-pong 2..7 plays its ends twice",
-       true,
-       false,
-       {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 2, 3, 4}},
+      // FT2 mirrors the position about the loop's edges: the last frame
+      // three times, the first once, a pass of 2 x 6 frames.
+      {"ping-pong 2..7 turns about its edges", true, false, {0, 1, 2, 3, 4, 5, 6, 7, 7, 7, 6,
+                                                             5, 4, 3, 2, 3, 4, 5, 6, 7, 7, 7}},
       // IT turns on the last frame and past the first: 2 x 6 - 1 frames.
       {"IT ping-pong 2..7 plays its last frame twice", true, true, {0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5,
                                                                     4, 3, 2, 3, 4, 5, 6, 7, 7, 6}},
@@ -96,6 +96,15 @@ TEST(Samples, OneShotFallsAwayFromItsLastFrame) {
   for (size_t i = 8; i < 12; i++)
     EXPECT_NEAR(out[i], out[7] * std::pow(255 / 256.0, i - 7), 1e-5) << i;
   EXPECT_EQ(out[3999], 0);
+}
+
+// A one-shot whose last step skips its last frame falls away from the value
+// it last played: 1.5 frames a step through 0..24000 in 3000s end at 7.5,
+// halfway between 21000 and 24000.
+TEST(Samples, OneShotFallsAwayFromWhereItLastStood) {
+  std::vector<float> out = Played(Ramp(9, true), 10, true, 12545);
+  for (size_t i = 6; i < 10; i++)
+    EXPECT_NEAR(out[i], 22500 / 32768.0 * Gain(true) * std::pow(255 / 256.0, i - 5), 1e-4) << i;
 }
 
 // A one-shot started past its end (ProTracker's 9xx) plays nothing, and

@@ -63,6 +63,10 @@ TEST(Timing, SongFlow) {
        {"--- .. .. F03|--- .. .. F91"},
        {0},
        64 * 3 * 760 / 44100.0 / 0.12},
+      {"and 450 at 245 BPM, a whole number that 2.5 / 245 * 44100 falls short of",
+       {"--- .. .. F03|--- .. .. FF5"},
+       {0},
+       64 * 3 * 450 / 44100.0 / 0.12},
   };
   for (const FlowCase &c : cases)
     EXPECT_NEAR(LengthOf(WriteXm(Patterns(c.patterns, c.orders))), c.rows * 0.12, 1e-6) << c.name;

@@ -1,0 +1,32 @@
+// Tone portamento in MODs: the finetune it aims with, and the note it
+// starts on a channel that has played nothing yet.
+#include <gtest/gtest.h>
+
+#include "tests/unit/song/render.h"
+
+namespace {
+
+// Instrument 1 is tuned down by half a semitone (ProTracker's finetune -4),
+// instrument 2 not; both are long looped squares of 32 frames a cycle.
+TEST(ProTracker, TonePortamentoTakesTheFinetuneBesideIt) {
+  const struct {
+    const char *name;
+    const char *rows;
+    double period;  // channel 1 at 0.5 s
+  } cases[] = {
+      {"aims at G-2 of instrument 1's finetune", "C-4 02\nG-4 01 .. 3FF", 294},
+      {"aims at G-2 of the playing finetune", "C-4 01\nG-4 02 .. 3FF", 285},
+      {"starts a note at the channel's finetune", "G-4 01 .. 373", 285},
+      {"a note alone keeps its own", "G-4 01", 294},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OneModPattern(c.rows);
+    m.instruments = {LoopedInstrument(SquareWave(32, 65536)),
+                     LoopedInstrument(SquareWave(32, 65536))};
+    m.instruments[0].samples[0].finetune = -64;
+    double hz = Frequency(RenderBytes(WriteMod(m), 0.6), size_t(0.5 * kRate), size_t(0.6 * kRate));
+    EXPECT_NEAR(3546894.6 / hz / 32, c.period, 0.3) << c.name;
+  }
+}
+
+}  // namespace

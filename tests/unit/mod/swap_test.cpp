@@ -1,0 +1,56 @@
+// A MOD channel whose sample has played out: an instrument number alone
+// or a tone portamento's note starts a sample again, at the channel's
+// period.
+#include <gtest/gtest.h>
+
+#include "tests/unit/song/render.h"
+
+namespace {
+
+TEST(ProTracker, InstrumentAloneAfterTheSampleEndedStartsTheNewOne) {
+  for (bool looped : {true, false}) {
+    // A one-shot of 500 frames plays out within row 0; row 4 names instrument 2.
+    MwModule m = OneModPattern("C-3 01\n\n\n\n--- 02");
+    m.instruments[0] = LoopedInstrument(SquareWave(32, 500));
+    m.instruments[0].samples[0].loopLength = 0;
+    m.instruments.push_back(LoopedInstrument(SquareWave(8, 4096)));
+    if (!looped) m.instruments[1].samples[0].loopLength = 0;  // lasts 0.99 s
+    Render r = RenderBytes(WriteMod(m), 1.2);
+    size_t row4 = 4 * 6 * kTick;
+    EXPECT_EQ(Level(r, row4 - 2000, row4), 0) << looped;
+    EXPECT_NEAR(Frequency(r, row4 + 100, row4 + 4000), 3546894.6 / 856 / 8, 1) << looped;
+  }
+}
+
+// A tone portamento's note on a channel whose sample has played out starts
+// that sample again, still at the channel's period (a speed of 0 stays).
+TEST(ProTracker, TonePortamentoRestartsASampleThatPlayedOut) {
+  for (const char *rows : {"C-3 01\n\n\n\nE-3 .. .. 300", "C-3 01\n\n\n\nE-3 01 .. 300"}) {
+    MwModule m = OneModPattern(rows);
+    m.instruments[0] = LoopedInstrument(SquareWave(8, 1000));
+    m.instruments[0].samples[0].loopLength = 0;  // lasts 0.24 s
+    Render r = RenderBytes(WriteMod(m), 0.8);
+    size_t row4 = 4 * 6 * kTick;
+    EXPECT_EQ(Level(r, row4 - 2000, row4), 0) << rows;
+    EXPECT_NEAR(Frequency(r, row4 + 100, row4 + 4000), 3546894.6 / 856 / 8, 1) << rows;
+  }
+}
+
+// The PC trackers' 9xx past the end of a looped sample plays the loop from
+// its start. The loop: 2048 frames of an 8-frame square, then 2048 of a
+// 16-frame one, after 4096 frames of a 32-frame square.
+TEST(PcTrackers, OffsetPastTheEndPlaysTheLoopFromItsStart) {
+  MwModule m = OnePattern("C-3 01 .. 9FF", false, 6);
+  m.signature = "6CHN";
+  std::vector<int16_t> wave = SquareWave(32, 4096), fast = SquareWave(8, 2048),
+                       slow = SquareWave(16, 2048);
+  wave.insert(wave.end(), fast.begin(), fast.end());
+  wave.insert(wave.end(), slow.begin(), slow.end());
+  m.instruments[0] = LoopedInstrument(wave);
+  m.instruments[0].samples[0].loopStart = 4096;
+  m.instruments[0].samples[0].loopLength = 4096;
+  Render r = RenderBytes(WriteMod(m), 0.3);
+  EXPECT_NEAR(Frequency(r, 1000, 8000), 3546894.6 / 856 / 8, 1);
+}
+
+}  // namespace
