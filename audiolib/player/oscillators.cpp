@@ -43,6 +43,7 @@ void Vibrato(const Module &m, Channel &c, bool fine, bool first) {
   if (!(first && m.oldEffects)) c.vibPos = uint8_t(c.vibPos + c.vibSpeed);
   int v =
       (c.vibWave & 3) == 2 && (c.vibPos & 0x80) ? 0 : Waveform(c.vibWave, c.vibPos) * depth / scale;
+  v *= PeriodParts(m);
   c.outPeriod = c.period + (m.oldEffects ? v : -v);
 }
 

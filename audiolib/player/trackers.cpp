@@ -131,6 +131,8 @@ static constexpr TrackerRules It(const char *name) {
   r.byMixVolume = true;
   r.periodMax = 1 << 24;          // IT's notes below C-1 included
   r.globalPastMaxIgnored = true;  // V81..VFF
+  r.periodParts = 64;
+  r.wholeHertz = true;  // IT keeps a channel's frequency as an integer
   r.carryFromFading = true;
   return r;
 }

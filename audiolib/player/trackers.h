@@ -31,6 +31,10 @@ struct TrackerRules {
   PanningLaw panning = PAN_LINEAR;
   ChannelLevel channelLevel = LEVEL_FIXED;   // how the gain follows the channel count
   int32_t periodMin = 1, periodMax = 32000;  // slides stop here (4x Amiga periods, or linear)
+  // Amiga periods are kept in this many parts of a 4x period: IT keeps the
+  // frequency itself, so its notes play at their exact pitch.
+  int32_t periodParts = 1;
+  bool wholeHertz = false;  // a voice plays at a whole number of Hz, rounded down
   // MOD: ProTracker's three octaves: its table's notes alone, slides held
   // between C-1 and B-3 of the finetune's row (periodMin and periodMax unused)
   bool threeOctaves = false;
