@@ -36,6 +36,15 @@ static void ItPortaSample(const Module &m, Channel &c, int key) {
   c.keyOn = true;
 }
 
+// ProTracker keeps a finetune per channel: an instrument number loads its
+// sample's, E5x sets one, and a note without an instrument number plays at it.
+static void ProTrackerFinetune(const Module &m, Channel &c, const Cell &cell) {
+  uint16_t k = c.instrument && cell.instrument ? c.instrument->sampleOf[0] : 0xFFFF;
+  if (k < m.samples.size()) c.finetune = m.samples[k].finetune;
+  if (cell.effect == FX_EXTENDED && (cell.param >> 4) == 5)
+    c.finetune = (((cell.param & 15) ^ 8) - 8) * 16;
+}
+
 void ApplyCell(Player &p, Channel &c) {
   const Module &m = *p.module;
   Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
@@ -66,6 +75,7 @@ void ApplyCell(Player &p, Channel &c) {
   if (m.tracker == ST3 && cell.instrument) c.st3Finetune = -1;  // back to the sample's C2SPD
   if (m.tracker != FT2) c.playing = next;
   if (Rules(m).ptOffset && cell.instrument) c.ptStart = 0, c.ptPast = false;
+  if (m.tracker == PROTRACKER && !cell.note) ProTrackerFinetune(m, c, cell);
   if (cell.note == NOTE_OFF) {
     KeyOff(m, c);
   } else if (cell.note == NOTE_CUT) {

@@ -80,9 +80,9 @@ void Trigger(Player &p, Channel &c, int note) {
   c.sample = &s == c.funkOf ? &FunkCopy(p, c) : &s;  // ProTracker: EFx's inverted copy
   c.note = real;
   c.key = note;
-  c.finetune = s.finetune;
-  c.rate = s.rate;
   const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
+  if (m.tracker != PROTRACKER || cell.instrument) c.finetune = s.finetune;
+  c.rate = s.rate;
   int x = cell.param & 15;
   if (cell.effect == FX_EXTENDED && (cell.param >> 4) == 5) {
     // E5x: FT2 reads the nibble as x*16-128, ProTracker as a signed nibble.

@@ -160,3 +160,27 @@ TEST(ProTracker, LoopFromTheStartFollowsTheWholeSample) {
 }
 
 }  // namespace
+
+// ProTracker keeps a finetune per channel: E5x on a row without a note sets
+// it for the notes without an instrument number that follow, the playing
+// note going on at its pitch; an instrument number loads its sample's again.
+TEST(ProTracker, E5xAloneTunesTheNotesAfterIt) {
+  const struct {
+    const char *name;
+    const char *rows;
+    size_t from;  // a row is 5292 frames
+    double period;
+  } cases[] = {
+      {"the playing note keeps its pitch", "C-3 01\n\n--- .. .. E58", 2 * 5292 + 500, 856},
+      {"a note after it plays at -8", "C-3 01\n\n--- .. .. E58\n\nC-3 .. .. ...", 4 * 5292 + 500,
+       907},
+      {"an instrument number alone loads the sample's",
+       "C-3 01\n\n--- .. .. E58\n\n--- 01\n\nC-3 .. .. ...", 6 * 5292 + 500, 856},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OneModPattern(c.rows);
+    m.instruments[0] = LoopedInstrument(SquareWave(4, 64 * 4));
+    double hz = Frequency(RenderBytes(WriteMod(m), 1.0), c.from, c.from + 4000);
+    EXPECT_NEAR(kPal / hz / 4, c.period, c.period * 0.002) << c.name;
+  }
+}
