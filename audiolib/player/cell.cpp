@@ -95,9 +95,12 @@ void ApplyCell(Player &p, Channel &c) {
       if (m.tracker == PROTRACKER && cell.instrument && k < m.samples.size())
         c.finetune = m.samples[k].finetune;
       c.wake = m.tracker == PROTRACKER;
-      // Tone portamento aims at the note with the playing sample's tuning.
+      // Tone portamento aims at the note with the playing sample's tuning;
+      // ST3 takes the C2SPD of an instrument number beside it, though the
+      // playing sample goes on.
       int note = c.instrument->noteOf[cell.note - 1] + c.sample->relativeNote;
-      c.targetPeriod = NotePeriod(m, note, c.finetune, c.rate);
+      bool st3Rate = m.tracker == ST3 && cell.instrument && k < m.samples.size();
+      c.targetPeriod = NotePeriod(m, note, c.finetune, st3Rate ? m.samples[k].rate : c.rate);
     }
   } else if (cell.note && !(porta && m.tracker == FT2)) {
     int finetune = c.finetune, from = c.key ? c.period : 0;

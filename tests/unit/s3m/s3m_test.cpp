@@ -158,6 +158,17 @@ TEST(S3m, PitchEffects) {
   }
 }
 
+// ST3: a tone portamento beside another instrument's number aims with that
+// instrument's C2SPD, while the playing sample goes on. Instrument 02 is tuned
+// an octave up, so GFF reaches D-6 an octave up: period 190.
+TEST(S3m, TonePortaAimsWithTheNumberedInstrumentsC2spd) {
+  Render r = RenderS3m("C-6 01\nD-6 02 .. GFF", 0.5, [](MwModule &m) {
+    m.instruments.push_back(m.instruments[0]);
+    m.instruments[1].samples[0].rate = 8363 * 2;
+  });
+  EXPECT_NEAR(Semitones(Frequency(r, TickStart(8), TickEnd(8)), kC6), PeriodShift(190 - 428), 0.03);
+}
+
 // S33: the random wave bends the pitch by a different amount each tick
 // (a square would hold it for half a cycle), the same way in every render.
 TEST(S3m, RandomVibratoRepeats) {
