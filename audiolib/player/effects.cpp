@@ -3,11 +3,15 @@
 #include "player/effects.h"
 #include "player/trackers.h"
 
-// Wxy: IT's global slide, which in S3Ms too slides nothing when both
-// nibbles are set (neither of them F).
+// Wxy with both nibbles set (neither of them F): in an S3M the high one
+// slides up, as Wx0, where S3M's other slides take the low nibble; IT
+// slides nothing.
 static int GlobalSlide(const Player &p, int param, bool first) {
   int x = param >> 4, y = param & 15;
-  if (x && y && x != 15 && y != 15) return p.globalVolume;
+  if (x && y && x != 15 && y != 15) {
+    if (p.module->tracker != ST3) return p.globalVolume;
+    param = x << 4;
+  }
   return ScreamSlide(p, p.globalVolume, param, first);
 }
 
