@@ -63,8 +63,16 @@ static int RandomAmount(Player &p, int range) {
 void Trigger(Player &p, Channel &c, int note) {
   const Module &m = *p.module;
   uint16_t index = c.instrument ? c.instrument->sampleOf[note - 1] : 0xFFFF;
+  bool none = index >= m.samples.size();
+  // FT2 keeps the channel's sample for a key with none and checks the note
+  // against its relative note: out of range, the row's note is ignored and
+  // the old one plays on.
+  if (none && m.tracker == FT2 && c.sample) {
+    int kept = note - 1 + c.sample->relativeNote;
+    if (kept < 0 || kept >= 119) return;
+  }
   c.playing = c.instrument;
-  if (index >= m.samples.size()) {
+  if (none) {
     // A note on a key with no sample silences the channel, as in FT2.
     c.sample = nullptr;
     c.volume = 0;

@@ -154,3 +154,25 @@ TEST(Samples, SoundtrackerLoopStartCountsBytes) {
     EXPECT_NEAR(Frequency(r, 6000, 8000), c1 / 8, 2) << soundtracker;
   }
 }
+
+// FT2: a note on an instrument without samples is checked against the
+// relative note of the sample the channel plays; out of range (C-2 at -40
+// below C-0) it is ignored and the old note plays on, else it silences.
+TEST(Samples, Ft2NoteOnAnInstrumentWithoutSamples) {
+  const struct {
+    const char *rows;
+    bool playsOn;
+  } cases[] = {
+      {"C-6 01\n\n\n\nC-4 02", false},
+      {"C-6 01\n\n\n\nC-2 02", true},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows);
+    m.instruments[0].samples[0].relativeNote = -40;
+    m.instruments.push_back(MwInstrument{});
+    Render r = RenderBytes(WriteXm(m), 1.0);
+    ASSERT_GT(r.frames, 30 * kTick);
+    EXPECT_GT(Level(r, 2 * kTick, 20 * kTick), 0.1) << c.rows;
+    EXPECT_EQ(Level(r, 26 * kTick, 30 * kTick) > 0.1, c.playsOn) << c.rows;
+  }
+}
