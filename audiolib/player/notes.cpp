@@ -63,16 +63,17 @@ static int RandomAmount(Player &p, int range) {
 void Trigger(Player &p, Channel &c, int note) {
   const Module &m = *p.module;
   uint16_t index = c.instrument ? c.instrument->sampleOf[note - 1] : 0xFFFF;
-  bool none = index >= m.samples.size();
-  // FT2 keeps the channel's sample for a key with none and checks the note
-  // against its relative note: out of range, the row's note is ignored and
-  // the old one plays on.
-  if (none && m.tracker == FT2 && c.sample) {
-    int kept = note - 1 + c.sample->relativeNote;
-    if (kept < 0 || kept >= 119) return;
+  const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
+  if (m.tracker == FT2) {
+    // FT2 checks a note's range with the relative note of an instrument
+    // number's sample beside it, else of the last sample played (none yet:
+    // 0). Out of range the note is ignored and the old one plays on.
+    bool numbered = cell.instrument && index < m.samples.size();
+    int checked = note - 1 + (numbered ? m.samples[index].relativeNote : c.relativeNote);
+    if (checked < 0 || checked >= 119) return;
   }
   c.playing = c.instrument;
-  if (none) {
+  if (index >= m.samples.size()) {
     // A note on a key with no sample silences the channel, as in FT2.
     c.sample = nullptr;
     c.volume = 0;
@@ -80,6 +81,12 @@ void Trigger(Player &p, Channel &c, int note) {
   }
   const Sample &s = m.samples[index];
   int real = c.instrument->noteOf[note - 1] + s.relativeNote;
+  if (m.tracker == FT2) {
+    // A note without a number checked in range plays its own sample's note
+    // from the table's ends.
+    c.relativeNote = s.relativeNote;
+    real = real < 0 ? 0 : real > 118 ? 118 : real;
+  }
   if (real < (m.tracker == IT ? -12 : 0) || real >= 119) return;
   // IT carries envelopes only from a note still held, here or moved to the background.
   bool carries =
@@ -90,7 +97,6 @@ void Trigger(Player &p, Channel &c, int note) {
   c.key = note;
   c.finetune = s.finetune;
   c.rate = s.rate;
-  const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
   int x = cell.param & 15;
   if (cell.effect == FX_EXTENDED && (cell.param >> 4) == 5) {
     // E5x: FT2 reads the nibble as x*16-128, ProTracker as a signed nibble.
