@@ -81,7 +81,7 @@ void Trigger(Player &p, Channel &c, int note) {
   c.note = real;
   c.key = note;
   const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
-  if (m.tracker != PROTRACKER || cell.instrument) c.finetune = s.finetune;
+  c.finetune = m.tracker == PROTRACKER && !cell.instrument ? c.ptFinetune : s.finetune;
   c.rate = s.rate;
   int x = cell.param & 15;
   if (cell.effect == FX_EXTENDED && (cell.param >> 4) == 5) {
