@@ -95,7 +95,7 @@ void Trigger(Player &p, Channel &c, int note) {
   c.sample = &s == c.funkOf ? &FunkCopy(p, c) : &s;  // ProTracker: EFx's inverted copy
   c.note = real;
   c.key = note;
-  if (m.tracker != PROTRACKER || cell.instrument) c.finetune = s.finetune;
+  c.finetune = m.tracker == PROTRACKER && !cell.instrument ? c.ptFinetune : s.finetune;
   c.rate = s.rate;
   int x = cell.param & 15;
   if (cell.effect == FX_EXTENDED && (cell.param >> 4) == 5) {

@@ -20,6 +20,7 @@ struct Channel {
   int waitingInstrument =
       0;                   // IT: a number that came alone while nothing played, 1-based; 0 = none
   int finetune = 0;        // 1/128 semitone
+  int ptFinetune = 0;      // ProTracker: 1/128 semitone, for the next note without an instrument
   uint32_t rate = 8363;    // Hz of C-4 for this note
   int period = 0;          // linear: 64 per semitone; Amiga: 4x ProTracker periods in PeriodParts
   int targetPeriod = 0;    // tone portamento goal
