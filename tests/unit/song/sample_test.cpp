@@ -61,17 +61,16 @@ TEST(Samples, LoopsPlayInOrder) {
   }
 }
 
-// IT: a forward loop of one frame ends the sample on it, and what is left
-// falls away; a ping-pong loop of one frame holds it.
-TEST(Samples, ItLoopOfOneFrame) {
+// IT: a loop of one frame, forward or ping-pong, holds that frame; the
+// frames after it are never played.
+TEST(Samples, ItLoopOfOneFrameHoldsIt) {
   for (bool pingPong : {false, true}) {
     MwSample s = Ramp(8, true);
     s.loopStart = 4, s.loopLength = 1, s.pingPong = pingPong;
     std::vector<float> out = Played(s, 12, true);
     ASSERT_GT(out[4], 0.1);
     for (size_t i = 5; i < 12; i++)
-      EXPECT_NEAR(out[i], pingPong ? out[4] : out[4] * std::pow(255 / 256.0, i - 4), 1e-5)
-          << (pingPong ? "ping-pong " : "forward ") << i;
+      EXPECT_NEAR(out[i], out[4], 1e-5) << (pingPong ? "ping-pong " : "forward ") << i;
   }
 }
 
