@@ -465,7 +465,8 @@ TEST(S3m, LoopOfTheFirstFrameIsNone) {
 
 // ST3 on a SoundBlaster (sample addresses of 0 or 1, or ST3.00's none)
 // restarts an ended sample for its instrument number alone; on a Gravis card
-// (an address past 1) it does not, nor for another instrument. The sample
+// (an address past 1) it does not, nor for another instrument. On either
+// card a tone portamento's note beside the number restarts it. The sample
 // ends on row 0; row 2 holds the instrument number.
 TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
   const struct {
@@ -481,6 +482,9 @@ TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
        false},
       {"ST3.00: a SoundBlaster", "C-4 01\n\n--- 01", 0x1300, false, false, true},
       {"another instrument does not", "C-4 01\n\n--- 02", 0x1300, false, true, false},
+      {"Gravis: a portamento's note beside it does", "C-4 01\n\nD-4 01 .. G01", 0x1320, true, true,
+       true},
+      {"nor without the number", "C-4 01\n\nD-4 .. .. G01", 0x1320, true, true, false},
   };
   for (const auto &c : cases) {
     MwModule m = OnePattern(c.rows);
