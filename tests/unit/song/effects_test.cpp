@@ -44,6 +44,10 @@ TEST(Effects, PitchOnEachTick) {
       {"fine porta up on tick 0", true, "C-6 01 .. E14", 1, 0.25},
       {"extra fine porta up", true, "C-6 01 .. X18", 1, 0.125},
       {"E5x sets the finetune", true, "C-6 01 .. E5C", 1, 0.5},
+      // FT2's retriggers play the last written note again.
+      {"E9x undoes a slide", true, "C-6 01 .. 110\n--- .. .. E93", 10, 0},
+      {"Rxy plays a tone porta's note", true, "C-6 01\nD-6 .. .. 301\n--- .. .. R03", 16, 2},
+      {"E9x plays a tone porta's note", true, "C-6 01\nD-6 .. .. 301\n--- .. .. E93", 16, 2},
       // F1 would slide a semitone a tick; FT2 starts the delayed note instead.
       {"a delayed note beside a tone portamento starts at once", true, "C-6 01\nC-7 .. F1 ED1", 8,
        12},
