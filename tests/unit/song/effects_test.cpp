@@ -145,8 +145,8 @@ TEST(Effects, RetriggerRestartsTheSample) {
   }
 }
 
-// E9x on a row without a note, tick 0 (tick 6 of the song): ProTracker
-// retriggers for any x, FT2 only for E90.
+// E9x and Rxy on a row without a note, tick 0 (tick 6 of the song):
+// ProTracker retriggers for any x, FT2 only for E90 and R00.
 TEST(Effects, RetriggerOnTickZero) {
   const struct {
     const char *name;
@@ -156,6 +156,8 @@ TEST(Effects, RetriggerOnTickZero) {
   } cases[] = {
       {"FT2: E93 waits for tick 3", false, "C-4 01\n--- .. .. E93", false},
       {"FT2: E90 retriggers on tick 0", false, "C-4 01\n--- .. .. E90", true},
+      {"FT2: R00 (every tick) retriggers on tick 0", false, "C-4 01\n--- .. .. R00", true},
+      {"FT2: a new R01 waits for tick 1", false, "C-4 01\n--- .. .. R01", false},
       {"ProTracker: E93 retriggers on tick 0", true, "C-4 01\n--- .. .. E93", true},
       {"ProTracker: E90 does nothing", true, "C-4 01\n--- .. .. E90", false},
   };
