@@ -91,9 +91,9 @@ void RowEffects(Player &p, Channel &c) {
       // S3M's Qx0 retriggers on every tick.
       else if (m.tracker == ST3) c.retrigSpeed = 1;
       // FT2 counts tick 0 too: beside a note it only counts; without one a
-      // retrigger already running may fire.
+      // retrigger already running may fire, and an interval of 0 (every tick) does.
       if (m.tracker == FT2 && cell.note) c.retrigCount++;
-      else if (m.tracker == FT2 && running) MultiRetrig(m, c);
+      else if (m.tracker == FT2 && (running || !c.retrigSpeed)) MultiRetrig(m, c);
       else if (m.tracker == ST3) MultiRetrig(m, c);  // ST3 counts every row's first tick
       // IT: a note starts the count at the speed; without one the count goes on.
       else if (m.tracker == IT && cell.note) c.retrigCount = c.retrigSpeed;
