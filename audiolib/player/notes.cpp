@@ -63,6 +63,15 @@ static int RandomAmount(Player &p, int range) {
 void Trigger(Player &p, Channel &c, int note) {
   const Module &m = *p.module;
   uint16_t index = c.instrument ? c.instrument->sampleOf[note - 1] : 0xFFFF;
+  const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
+  if (m.tracker == FT2) {
+    // FT2 checks a note's range with the relative note of an instrument
+    // number's sample beside it, else of the last sample played (none yet:
+    // 0). Out of range the note is ignored and the old one plays on.
+    bool numbered = cell.instrument && index < m.samples.size();
+    int checked = note - 1 + (numbered ? m.samples[index].relativeNote : c.relativeNote);
+    if (checked < 0 || checked >= 119) return;
+  }
   c.playing = c.instrument;
   if (index >= m.samples.size()) {
     // A note on a key with no sample silences the channel, as in FT2.
@@ -72,6 +81,12 @@ void Trigger(Player &p, Channel &c, int note) {
   }
   const Sample &s = m.samples[index];
   int real = c.instrument->noteOf[note - 1] + s.relativeNote;
+  if (m.tracker == FT2) {
+    // A note without a number checked in range plays its own sample's note
+    // from the table's ends.
+    c.relativeNote = s.relativeNote;
+    real = real < 0 ? 0 : real > 118 ? 118 : real;
+  }
   if (real < (m.tracker == IT ? -12 : 0) || real >= 119) return;
   // IT carries envelopes only from a note still held, here or moved to the background.
   bool carries =
@@ -80,7 +95,6 @@ void Trigger(Player &p, Channel &c, int note) {
   c.sample = &s == c.funkOf ? &FunkCopy(p, c) : &s;  // ProTracker: EFx's inverted copy
   c.note = real;
   c.key = note;
-  const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
   c.finetune = m.tracker == PROTRACKER && !cell.instrument ? c.ptFinetune : s.finetune;
   c.rate = s.rate;
   int x = cell.param & 15;

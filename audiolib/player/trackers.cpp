@@ -92,12 +92,14 @@ static constexpr TrackerRules St3(const char *name) {
   r.byMixVolume = true;
   r.fineVibratoAsWritten = true;
   r.oneMemory = true;
+  r.globalPastMaxIgnored = true;  // V41..VFF
   // ST3 keeps periods and C2SPD in 16 bits: a slide down stops short of
   // 32768, and the mixer plays periods from 64 up.
   r.periodMax = 32767;
   r.heardMin = 64, r.heardMax = 32767;
   r.st3Periods = true;
   r.rateMax = 65535;
+  r.tempoSlideMin = 33;  // the lowest tempo an S3M header keeps
   return r;
 }
 
@@ -127,7 +129,10 @@ static constexpr TrackerRules It(const char *name) {
   r.family = IT;
   r.gain = 1;  // IT's mixing volume in 128ths
   r.byMixVolume = true;
-  r.periodMax = 1 << 24;  // IT's notes below C-1 included
+  r.periodMax = 1 << 24;          // IT's notes below C-1 included
+  r.globalPastMaxIgnored = true;  // V81..VFF
+  r.periodParts = 64;
+  r.wholeHertz = true;  // IT keeps a channel's frequency as an integer
   r.carryFromFading = true;
   return r;
 }
