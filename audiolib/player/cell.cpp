@@ -102,8 +102,10 @@ void ApplyCell(Player &p, Channel &c) {
       c.targetPeriod = NotePeriod(m, note, c.finetune, c.rate);
     }
   } else if (cell.note && !(porta && m.tracker == FT2)) {
-    int finetune = c.finetune;
+    int finetune = c.finetune, from = c.key ? c.period : 0;
     Trigger(p, c, cell.note);  // FT2: tone portamento never starts a note, even in silence
+    // ST3: a tone portamento that starts a note slides there from the last note's pitch.
+    if (porta && m.tracker == ST3 && c.trigger && from) c.period = c.outPeriod = from;
     // A MOD's tone portamento that starts a note plays it at the channel's finetune.
     if (porta && m.tracker == PROTRACKER && c.trigger)
       c.finetune = finetune,

@@ -74,9 +74,13 @@ void Trigger(Player &p, Channel &c, int note) {
   }
   c.playing = c.instrument;
   if (index >= m.samples.size()) {
-    // A note on a key with no sample silences the channel, as in FT2.
+    // A note on a key with no sample silences the channel, as in FT2. ST3
+    // still sets the pitch of one beside an instrument number, at the middle
+    // C of 8363 Hz, for a portamento.
     c.sample = nullptr;
     c.volume = 0;
+    if (m.tracker == ST3 && (c.delayTick >= 0 ? c.delayed : c.cell).instrument)
+      c.period = NotePeriod(m, note - 1, 0, 8363), c.key = note;
     return;
   }
   const Sample &s = m.samples[index];

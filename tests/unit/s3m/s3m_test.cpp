@@ -119,6 +119,9 @@ TEST(S3m, PitchEffects) {
        "C-6 01 .. S11\nD-6 .. .. G02", 7, PeriodShift(404 - 428)},
       {"and it holds on the ticks it does not slide", "C-6 01 .. S11\nD-6 .. .. G02", 12,
        PeriodShift(381 - 428)},
+      {"a missing instrument's note sets the pitch G slides from, at 8363 Hz",
+       "D-6 02\nC-6 01 .. G01", 7, PeriodShift(381 + 4 - 428)},
+      {"a note with no instrument number yet sets none", "D-6\nC-6 01 .. G01", 7, 0},
       {"G00 keeps its own speed, not D's", "C-6 01\nD-6 .. .. G01\n--- .. .. D08\n--- .. .. G00",
        19, PeriodShift(-24)},
       // ST3's periods: E-6 is 339, G-6 285.
