@@ -112,6 +112,7 @@ void Trigger(Player &p, Channel &c, int note) {
   c.period = c.outPeriod = NotePeriod(m, real, c.finetune, c.rate);
   c.targetPeriod = c.period;
   c.trigger = true;
+  c.panOffset = 0;  // IT: panbrello's swing stays after it until the next note
   c.startFrame = 0;
   if (Rules(m).ptOffset) {
     if (cell.effect == FX_OFFSET) ProTrackerOffset(p, c, cell.param);

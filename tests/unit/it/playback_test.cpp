@@ -95,7 +95,7 @@ TEST(It, PanningEffects) {
       {"Y18 not on its first tick", "C-6 01 .. S52\n--- .. .. Y18", 6, 1},
       {"Y00 recalls speed and depth", "C-6 01 .. S52\n--- .. .. Y18\n--- .. .. Y00", 13,
        65 / 128.0},
-      {"the swing ends with the effect", "C-6 01 .. S52\n--- .. .. Y18\n", 13, 1},
+      {"the swing stays after the effect", "C-6 01 .. S52\n--- .. .. Y18\n", 13, 65 / 128.0},
       {"a later row's first tick holds the swing", "C-6 01 .. S52\n--- .. .. Y18\n--- .. .. Y00",
        12, 65 / 128.0},
       {"S91 surround is centred", "C-6 01 .. X00\n--- .. .. S91", 7, 1},
@@ -189,6 +189,18 @@ TEST(It, RandomPanbrelloHoldsAndRepeats) {
   EXPECT_NEAR(levels[2], levels[3], 1e-6);
   EXPECT_GT(std::fabs(levels[0] - levels[2]) + std::fabs(levels[2] - levels[4]), 0.05);
   EXPECT_EQ(a.left, b.left);
+}
+
+// The panning stays where panbrello left it on the rows after, until the
+// next note brings it back.
+TEST(It, PanbrelloSwingStaysUntilTheNextNote) {
+  MwModule m = ItPattern("C-6 01\n--- .. .. YFF\n--- .. .. ...\n--- .. .. ...\nC-6 01");
+  Render r = RenderBytes(WriteIt(m), 0.7);
+  double centre = TickLevel(r, 1), swung = TickLevel(r, 11);
+  ASSERT_GT(std::fabs(swung - centre), 0.1 * centre);
+  EXPECT_NEAR(TickLevel(r, 15), swung, 0.01 * centre);
+  EXPECT_NEAR(TickLevel(r, 23), swung, 0.01 * centre);
+  EXPECT_NEAR(TickLevel(r, 25), centre, 0.01 * centre);
 }
 
 TEST(It, ChannelVolumeFromTheHeader) {
