@@ -152,6 +152,7 @@ static constexpr TrackerRules ModPlugIt() {
   // A new note after one fading out (at its envelope's end, say) starts
   // the envelopes afresh.
   r.carryFromFading = false;
+  r.wholeHertz = false;  // a note plays at its exact frequency
   return r;
 }
 
