@@ -713,15 +713,29 @@ TEST(It, AmigaNotesPlayAtTheirExactPitch) {
 }
 
 // IT keeps a channel's frequency in whole Hz, rounded down: a sample tuned
-// to 13 Hz plays A-7 (IT's A-8) at 174 Hz, not 174.91.
+// to 13 Hz plays A-7 (IT's A-8) at 174 Hz, not 174.91. Schism Tracker's
+// and ModPlug Tracker's files play at the exact frequency.
 TEST(It, FrequenciesAreWholeHertz) {
-  for (bool linear : {true, false}) {
+  const struct {
+    int createdWith;
+    bool linear;
+    double hz;
+  } cases[] = {
+      {0x0214, true, 174},
+      {0x0214, false, 174},
+      {0x1050, true, 13 * std::exp2(45 / 12.0)},
+      {0x0217, true, 13 * std::exp2(45 / 12.0)},  // with Cmwt 0x0200: ModPlug Tracker
+  };
+  for (const auto &c : cases) {
     MwModule m = ItPattern("A-7 01");
-    m.linear = linear;
+    m.linear = c.linear;
+    m.createdWith = c.createdWith;
+    if (c.createdWith == 0x0217) m.compatibleWith = 0x0200;
     m.instruments[0] = LoopedInstrument(SquareWave(2, 2));
     m.instruments[0].samples[0].rate = 13;
     Render r = RenderBytes(WriteIt(m), 1.0);
-    EXPECT_NEAR(Frequency(r, 2000, 40000), 174.0 / 2, 0.05) << (linear ? "linear" : "Amiga");
+    EXPECT_NEAR(Frequency(r, 2000, 40000), c.hz / 2, 0.05)
+        << std::hex << c.createdWith << (c.linear ? " linear" : " Amiga");
   }
 }
 
