@@ -100,9 +100,9 @@ static void ReadSampleData(Reader &r, size_t at, uint32_t frames, unsigned flags
   for (size_t i = right.size(); stereo && i < pcm.size(); i++) right.push_back(pcm[i]);
 }
 
-// The first `limit` frames at most, scaled to -1..1.
-static std::vector<float> Frames(const std::vector<int16_t> &pcm, size_t limit) {
-  std::vector<float> f(pcm.size() < limit ? pcm.size() : limit);
+// The frames scaled to -1..1.
+static std::vector<float> Frames(const std::vector<int16_t> &pcm) {
+  std::vector<float> f(pcm.size());
   for (size_t i = 0; i < f.size(); i++) f[i] = float(pcm[i]) * (1.0f / 32768);
   return f;
 }
@@ -139,15 +139,11 @@ static bool ReadSample(Reader &r, size_t at, Sample &s, std::vector<Sample> &rel
                                                            : loop ? loopEnd - loopStart
                                                                   : 0;
     bool pingPong = flags & (held ? 128 : 64);
-    // A forward loop of one frame ends the sample on that frame.
-    bool single = length == 1 && !pingPong;
-    size_t limit = single ? start + 1 : pcm.size();
-    if (single) length = 0;
-    SetSampleFrames(*to, Frames(pcm, limit), start, length, pingPong);
+    SetSampleFrames(*to, Frames(pcm), start, length, pingPong);
     if (!right.empty()) {
       // The right channel, laid out with the same loops, follows the left.
       Sample other;
-      SetSampleFrames(other, Frames(right, limit), start, length, pingPong);
+      SetSampleFrames(other, Frames(right), start, length, pingPong);
       to->right = uint32_t(to->data.size());
       to->data.insert(to->data.end(), other.data.begin(), other.data.end());
     }

@@ -36,13 +36,16 @@ static void ItPortaSample(const Module &m, Channel &c, int key) {
   c.keyOn = true;
 }
 
-// ProTracker keeps a finetune per channel: an instrument number loads its
-// sample's, E5x sets one, and a note without an instrument number plays at it.
+// ProTracker keeps a finetune per channel for the notes without an
+// instrument number: a note started or named leaves its own there, an
+// instrument number alone loads its sample's, E5x alone sets one. The
+// playing note keeps its tuning (its arpeggio too), as the reference plays it.
 static void ProTrackerFinetune(const Module &m, Channel &c, const Cell &cell) {
   uint16_t k = c.instrument && cell.instrument ? c.instrument->sampleOf[0] : 0xFFFF;
-  if (k < m.samples.size()) c.finetune = m.samples[k].finetune;
-  if (cell.effect == FX_EXTENDED && (cell.param >> 4) == 5)
-    c.finetune = (((cell.param & 15) ^ 8) - 8) * 16;
+  if (cell.note && (c.trigger || cell.instrument)) c.ptFinetune = c.finetune;
+  else if (!cell.note && cell.effect == FX_EXTENDED && (cell.param >> 4) == 5)
+    c.ptFinetune = (((cell.param & 15) ^ 8) - 8) * 16;
+  else if (!cell.note && k < m.samples.size()) c.ptFinetune = m.samples[k].finetune;
 }
 
 void ApplyCell(Player &p, Channel &c) {
@@ -75,7 +78,6 @@ void ApplyCell(Player &p, Channel &c) {
   if (m.tracker == ST3 && cell.instrument) c.st3Finetune = -1;  // back to the sample's C2SPD
   if (m.tracker != FT2) c.playing = next;
   if (Rules(m).ptOffset && cell.instrument) c.ptStart = 0, c.ptPast = false;
-  if (m.tracker == PROTRACKER && !cell.note) ProTrackerFinetune(m, c, cell);
   if (cell.note == NOTE_OFF) {
     KeyOff(m, c);
   } else if (cell.note == NOTE_CUT) {
@@ -143,6 +145,7 @@ void ApplyCell(Player &p, Channel &c) {
     else if (cell.note == NOTE_OFF && m.tracker == FT2 && c.sample)
       ResetVolume(m, c, *c.sample), c.tremorPos = 0, c.tremorMuted = false;
   }
+  if (m.tracker == PROTRACKER) ProTrackerFinetune(m, c, cell);
   VolumeColumn(p, c, cell, true);
   RowEffects(p, c);
 }

@@ -3,11 +3,15 @@
 #include "player/effects.h"
 #include "player/trackers.h"
 
-// Wxy: IT's global slide, which in S3Ms too slides nothing when both
-// nibbles are set (neither of them F).
+// Wxy with both nibbles set (neither of them F): in an S3M the high one
+// slides up, as Wx0, where S3M's other slides take the low nibble; IT
+// slides nothing.
 static int GlobalSlide(const Player &p, int param, bool first) {
   int x = param >> 4, y = param & 15;
-  if (x && y && x != 15 && y != 15) return p.globalVolume;
+  if (x && y && x != 15 && y != 15) {
+    if (p.module->tracker != ST3) return p.globalVolume;
+    param = x << 4;
+  }
   return ScreamSlide(p, p.globalVolume, param, first);
 }
 
@@ -87,9 +91,9 @@ void RowEffects(Player &p, Channel &c) {
       // S3M's Qx0 retriggers on every tick.
       else if (m.tracker == ST3) c.retrigSpeed = 1;
       // FT2 counts tick 0 too: beside a note it only counts; without one a
-      // retrigger already running may fire.
+      // retrigger already running may fire, and an interval of 0 (every tick) does.
       if (m.tracker == FT2 && cell.note) c.retrigCount++;
-      else if (m.tracker == FT2 && running) MultiRetrig(m, c);
+      else if (m.tracker == FT2 && (running || !c.retrigSpeed)) MultiRetrig(m, c);
       else if (m.tracker == ST3) MultiRetrig(m, c);  // ST3 counts every row's first tick
       // IT: a note starts the count at the speed; without one the count goes on.
       else if (m.tracker == IT && cell.note) c.retrigCount = c.retrigSpeed;

@@ -63,6 +63,15 @@ static int RandomAmount(Player &p, int range) {
 void Trigger(Player &p, Channel &c, int note) {
   const Module &m = *p.module;
   uint16_t index = c.instrument ? c.instrument->sampleOf[note - 1] : 0xFFFF;
+  const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
+  if (m.tracker == FT2) {
+    // FT2 checks a note's range with the relative note of an instrument
+    // number's sample beside it, else of the last sample played (none yet:
+    // 0). Out of range the note is ignored and the old one plays on.
+    bool numbered = cell.instrument && index < m.samples.size();
+    int checked = note - 1 + (numbered ? m.samples[index].relativeNote : c.relativeNote);
+    if (checked < 0 || checked >= 119) return;
+  }
   c.playing = c.instrument;
   if (index >= m.samples.size()) {
     // A note on a key with no sample silences the channel, as in FT2. ST3
@@ -76,6 +85,12 @@ void Trigger(Player &p, Channel &c, int note) {
   }
   const Sample &s = m.samples[index];
   int real = c.instrument->noteOf[note - 1] + s.relativeNote;
+  if (m.tracker == FT2) {
+    // A note without a number checked in range plays its own sample's note
+    // from the table's ends.
+    c.relativeNote = s.relativeNote;
+    real = real < 0 ? 0 : real > 118 ? 118 : real;
+  }
   if (real < (m.tracker == IT ? -12 : 0) || real >= 119) return;
   // IT carries envelopes only from a note still held, here or moved to the background.
   bool carries =
@@ -84,8 +99,7 @@ void Trigger(Player &p, Channel &c, int note) {
   c.sample = &s == c.funkOf ? &FunkCopy(p, c) : &s;  // ProTracker: EFx's inverted copy
   c.note = real;
   c.key = note;
-  const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
-  if (m.tracker != PROTRACKER || cell.instrument) c.finetune = s.finetune;
+  c.finetune = m.tracker == PROTRACKER && !cell.instrument ? c.ptFinetune : s.finetune;
   c.rate = s.rate;
   int x = cell.param & 15;
   if (cell.effect == FX_EXTENDED && (cell.param >> 4) == 5) {
@@ -98,6 +112,7 @@ void Trigger(Player &p, Channel &c, int note) {
   c.period = c.outPeriod = NotePeriod(m, real, c.finetune, c.rate);
   c.targetPeriod = c.period;
   c.trigger = true;
+  c.panOffset = 0;  // IT: panbrello's swing stays after it until the next note
   c.startFrame = 0;
   if (Rules(m).ptOffset) {
     if (cell.effect == FX_OFFSET) ProTrackerOffset(p, c, cell.param);
@@ -159,7 +174,10 @@ void ResetInstrument(Player &p, Channel &c, int number) {
     s = k < m.samples.size() ? &m.samples[k] : nullptr;
     // Without a new note the playing sample goes on to its end, then the new one's loop plays.
     const Sample *playing = c.sample == &FunkCopy(p, c) ? c.funkOf : c.sample;
-    if (Rules(m).sampleSwap && s && playing && s != playing && !c.trigger) c.swap = c.sample = s;
+    // After a note of an empty sample the new one starts at once; after one
+    // that played out the channel stays silent, as the reference plays them.
+    if (Rules(m).sampleSwap && s && playing && s != playing && !c.trigger)
+      c.swap = c.sample = s, c.wake = playing->end == 0;
     // EFx starts inverting again from the loop start.
     if (s) c.funkFrame = s->loopStart;
   }

@@ -14,11 +14,13 @@ struct Channel {
   // FT2 changes it only with a new note; the others with the number.
   const Instrument *playing = nullptr;
   const Sample *sample = nullptr;
-  int note = 0;  // playing semitone, relative note included, -12..118 (C-0 = 0)
-  int key = 0;   // the pattern's note that started it, 1..120
+  int note = 0;          // playing semitone, relative note included, -12..118 (C-0 = 0)
+  int key = 0;           // the pattern's note that started it, 1..120
+  int relativeNote = 0;  // FT2: the last sample played's, -96..95 semitones: checks a note's range
   int waitingInstrument =
       0;                   // IT: a number that came alone while nothing played, 1-based; 0 = none
   int finetune = 0;        // 1/128 semitone
+  int ptFinetune = 0;      // ProTracker: 1/128 semitone, for the next note without an instrument
   uint32_t rate = 8363;    // Hz of C-4 for this note
   int period = 0;          // linear: 64 per semitone; Amiga: 4x ProTracker periods in PeriodParts
   int targetPeriod = 0;    // tone portamento goal

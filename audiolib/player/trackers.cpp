@@ -137,6 +137,15 @@ static constexpr TrackerRules It(const char *name) {
   return r;
 }
 
+// Schism Tracker's ITs play with whole Amiga periods and the exact
+// frequency of a note.
+static constexpr TrackerRules SchismIt() {
+  TrackerRules r = It("Schism Tracker");
+  r.periodParts = 1;
+  r.wholeHertz = false;
+  return r;
+}
+
 // ModPlug Tracker plays ITs two thirds as loud as Impulse Tracker, and
 // lower still with more channels, as its XMs.
 static constexpr TrackerRules ModPlugIt() {
@@ -146,6 +155,7 @@ static constexpr TrackerRules ModPlugIt() {
   // A new note after one fading out (at its envelope's end, say) starts
   // the envelopes afresh.
   r.carryFromFading = false;
+  r.wholeHertz = false;  // a note plays at its exact frequency
   return r;
 }
 
@@ -180,7 +190,7 @@ const TrackerRules kTrackers[SAVED_COUNT] = {
     WideS3m("ModPlug Tracker", 64),
     WideS3m("OpenMPT", 64),
     It("Impulse Tracker"),
-    It("Schism Tracker"),
+    SchismIt(),
     It("OpenMPT"),
     ModPlugIt(),
 };

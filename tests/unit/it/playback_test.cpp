@@ -95,7 +95,7 @@ TEST(It, PanningEffects) {
       {"Y18 not on its first tick", "C-6 01 .. S52\n--- .. .. Y18", 6, 1},
       {"Y00 recalls speed and depth", "C-6 01 .. S52\n--- .. .. Y18\n--- .. .. Y00", 13,
        65 / 128.0},
-      {"the swing ends with the effect", "C-6 01 .. S52\n--- .. .. Y18\n", 13, 1},
+      {"the swing stays after the effect", "C-6 01 .. S52\n--- .. .. Y18\n", 13, 65 / 128.0},
       {"a later row's first tick holds the swing", "C-6 01 .. S52\n--- .. .. Y18\n--- .. .. Y00",
        12, 65 / 128.0},
       {"S91 surround is centred", "C-6 01 .. X00\n--- .. .. S91", 7, 1},
@@ -189,6 +189,18 @@ TEST(It, RandomPanbrelloHoldsAndRepeats) {
   EXPECT_NEAR(levels[2], levels[3], 1e-6);
   EXPECT_GT(std::fabs(levels[0] - levels[2]) + std::fabs(levels[2] - levels[4]), 0.05);
   EXPECT_EQ(a.left, b.left);
+}
+
+// The panning stays where panbrello left it on the rows after, until the
+// next note brings it back.
+TEST(It, PanbrelloSwingStaysUntilTheNextNote) {
+  MwModule m = ItPattern("C-6 01\n--- .. .. YFF\n--- .. .. ...\n--- .. .. ...\nC-6 01");
+  Render r = RenderBytes(WriteIt(m), 0.7);
+  double centre = TickLevel(r, 1), swung = TickLevel(r, 11);
+  ASSERT_GT(std::fabs(swung - centre), 0.1 * centre);
+  EXPECT_NEAR(TickLevel(r, 15), swung, 0.01 * centre);
+  EXPECT_NEAR(TickLevel(r, 23), swung, 0.01 * centre);
+  EXPECT_NEAR(TickLevel(r, 25), centre, 0.01 * centre);
 }
 
 TEST(It, ChannelVolumeFromTheHeader) {
@@ -701,15 +713,29 @@ TEST(It, AmigaNotesPlayAtTheirExactPitch) {
 }
 
 // IT keeps a channel's frequency in whole Hz, rounded down: a sample tuned
-// to 13 Hz plays A-7 (IT's A-8) at 174 Hz, not 174.91.
+// to 13 Hz plays A-7 (IT's A-8) at 174 Hz, not 174.91. Schism Tracker's
+// and ModPlug Tracker's files play at the exact frequency.
 TEST(It, FrequenciesAreWholeHertz) {
-  for (bool linear : {true, false}) {
+  const struct {
+    int createdWith;
+    bool linear;
+    double hz;
+  } cases[] = {
+      {0x0214, true, 174},
+      {0x0214, false, 174},
+      {0x1050, true, 13 * std::exp2(45 / 12.0)},
+      {0x0217, true, 13 * std::exp2(45 / 12.0)},  // with Cmwt 0x0200: ModPlug Tracker
+  };
+  for (const auto &c : cases) {
     MwModule m = ItPattern("A-7 01");
-    m.linear = linear;
+    m.linear = c.linear;
+    m.createdWith = c.createdWith;
+    if (c.createdWith == 0x0217) m.compatibleWith = 0x0200;
     m.instruments[0] = LoopedInstrument(SquareWave(2, 2));
     m.instruments[0].samples[0].rate = 13;
     Render r = RenderBytes(WriteIt(m), 1.0);
-    EXPECT_NEAR(Frequency(r, 2000, 40000), 174.0 / 2, 0.05) << (linear ? "linear" : "Amiga");
+    EXPECT_NEAR(Frequency(r, 2000, 40000), c.hz / 2, 0.05)
+        << std::hex << c.createdWith << (c.linear ? " linear" : " Amiga");
   }
 }
 

@@ -239,7 +239,8 @@ TEST(S3m, VolumeEffects) {
       // IT's effects an S3M plays too.
       {"M20 halves the channel volume", "C-6 01 .. M20", 1, 0.5, nullptr},
       {"W04 slides the global volume down 4 a tick", "C-6 01 .. W04", 3, 52 / 64.0, nullptr},
-      {"W48 slides nothing, as in IT", "C-6 01 .. W48", 3, 1, nullptr},
+      {"W48 slides up 4 a tick, as W40: 32 + 12 on tick 3", "C-6 01 .. V20\n--- .. .. W48", 9,
+       44 / 64.0, nullptr},
       {"P0F slides the panning right by 60 a tick: 231 on tick 3", "C-6 01 .. P0F", 3, 25 / 205.0,
        nullptr},
       {"X80 pans hard right", "C-6 01 .. X80", 1, 0, nullptr},
