@@ -128,7 +128,7 @@ static bool ReadSample(Reader &r, size_t at, Sample &s, std::vector<Sample> &rel
   s.vibrato.rate = uint8_t(speed);
   s.vibrato.depth =
       uint8_t(depth);  // IT grows it by `sweep` 256ths a tick: without sweep it stays 0
-  s.vibrato.sweep = uint16_t(sweep ? (depth << 8) / sweep : 0);
+  s.vibrato.growth = uint8_t(sweep);
   std::vector<int16_t> pcm, right;
   if (flags & 1) ReadSampleData(r, r.U32(at + 0x48), frames, flags, convert, pcm, right);
   bool loop = (flags & 16) && loopEnd > loopStart, sustain = (flags & 32) && susEnd > susStart;

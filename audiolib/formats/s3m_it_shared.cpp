@@ -35,9 +35,9 @@ void SetStEffect(Cell &c, int letter, int param, Tracker tracker, bool itLetters
   if (letter < 1 || letter > 26 || !codes[letter]) return;
   // S3Ms play IT's channel volume, panning slide and global slide too,
   // whoever saved them; panbrello and macros only in the files of the
-  // trackers that have them.
-  if (tracker == ST3 && letter >= 25 && !itLetters) return;
-  c.effect = codes[letter];
+  // trackers that have them, elsewhere kept for ST3's one memory alone.
+  bool unplayed = tracker == ST3 && letter >= 25 && !itLetters;
+  c.effect = unplayed ? uint8_t(FX_ST_UNPLAYED) : codes[letter];
   c.param = uint8_t(param);
   if (letter == 24 && tracker == ST3) {
     // S3M pans 0..0x80; 0xA4 is surround.

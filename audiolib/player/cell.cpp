@@ -36,6 +36,18 @@ static void ItPortaSample(const Module &m, Channel &c, int key) {
   c.keyOn = true;
 }
 
+// ProTracker keeps a finetune per channel for the notes without an
+// instrument number: a note started or named leaves its own there, an
+// instrument number alone loads its sample's, E5x alone sets one. The
+// playing note keeps its tuning (its arpeggio too), as the reference plays it.
+static void ProTrackerFinetune(const Module &m, Channel &c, const Cell &cell) {
+  uint16_t k = c.instrument && cell.instrument ? c.instrument->sampleOf[0] : 0xFFFF;
+  if (cell.note && (c.trigger || cell.instrument)) c.ptFinetune = c.finetune;
+  else if (!cell.note && cell.effect == FX_EXTENDED && (cell.param >> 4) == 5)
+    c.ptFinetune = (((cell.param & 15) ^ 8) - 8) * 16;
+  else if (!cell.note && k < m.samples.size()) c.ptFinetune = m.samples[k].finetune;
+}
+
 void ApplyCell(Player &p, Channel &c) {
   const Module &m = *p.module;
   Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
@@ -90,8 +102,10 @@ void ApplyCell(Player &p, Channel &c) {
       c.targetPeriod = NotePeriod(m, note, c.finetune, c.rate);
     }
   } else if (cell.note && !(porta && m.tracker == FT2)) {
-    int finetune = c.finetune;
+    int finetune = c.finetune, from = c.key ? c.period : 0;
     Trigger(p, c, cell.note);  // FT2: tone portamento never starts a note, even in silence
+    // ST3: a tone portamento that starts a note slides there from the last note's pitch.
+    if (porta && m.tracker == ST3 && c.trigger && from) c.period = c.outPeriod = from;
     // A MOD's tone portamento that starts a note plays it at the channel's finetune.
     if (porta && m.tracker == PROTRACKER && c.trigger)
       c.finetune = finetune,
@@ -102,8 +116,10 @@ void ApplyCell(Player &p, Channel &c) {
     Trigger(p, c, c.key);  // IT: an instrument number alone plays the ended note again
   }
   // ST3 on a SoundBlaster: the playing instrument's number restarts its
-  // ended sample, beside a tone portamento too.
-  if (m.card == CARD_SOUNDBLASTER && cell.instrument && sameInstrument && c.sample &&
+  // ended sample, beside a tone portamento too. On any card a tone
+  // portamento's note beside that number restarts it.
+  bool portaNote = m.tracker == ST3 && porta && cell.note && cell.note < NOTE_FADE;
+  if ((m.card == CARD_SOUNDBLASTER || portaNote) && cell.instrument && sameInstrument && c.sample &&
       c.sampleEnded && !c.trigger)
     RetriggerNote(m, c);
   // FT2: a delayed note restarts the envelopes, instrument number or not.
@@ -126,6 +142,7 @@ void ApplyCell(Player &p, Channel &c) {
     else if (cell.note == NOTE_OFF && m.tracker == FT2 && c.sample)
       ResetVolume(m, c, *c.sample), c.tremorPos = 0, c.tremorMuted = false;
   }
+  if (m.tracker == PROTRACKER) ProTrackerFinetune(m, c, cell);
   VolumeColumn(p, c, cell, true);
   RowEffects(p, c);
 }

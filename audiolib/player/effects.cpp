@@ -3,6 +3,18 @@
 #include "player/effects.h"
 #include "player/trackers.h"
 
+// Wxy with both nibbles set (neither of them F): in an S3M the high one
+// slides up, as Wx0, where S3M's other slides take the low nibble; IT
+// slides nothing.
+static int GlobalSlide(const Player &p, int param, bool first) {
+  int x = param >> 4, y = param & 15;
+  if (x && y && x != 15 && y != 15) {
+    if (p.module->tracker != ST3) return p.globalVolume;
+    param = x << 4;
+  }
+  return ScreamSlide(p, p.globalVolume, param, first);
+}
+
 void RowEffects(Player &p, Channel &c) {
   const Module &m = *p.module;
   const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
@@ -60,7 +72,7 @@ void RowEffects(Player &p, Channel &c) {
   switch (cell.effect) {
     case FX_GLOBAL_VOLUME:
       if (param <= m.globalMax) p.globalVolume = param;
-      else if (m.tracker != IT) p.globalVolume = m.globalMax;  // IT ignores V81..VFF
+      else if (!Rules(m).globalPastMaxIgnored) p.globalVolume = m.globalMax;
       break;
     case FX_GLOBAL_SLIDE: Recall(p, c.globalSlide, param); break;
     case FX_KEY_OFF:
@@ -79,16 +91,19 @@ void RowEffects(Player &p, Channel &c) {
       // S3M's Qx0 retriggers on every tick.
       else if (m.tracker == ST3) c.retrigSpeed = 1;
       // FT2 counts tick 0 too: beside a note it only counts; without one a
-      // retrigger already running may fire.
+      // retrigger already running may fire, and an interval of 0 (every tick) does.
       if (m.tracker == FT2 && cell.note) c.retrigCount++;
-      else if (m.tracker == FT2 && running) MultiRetrig(m, c);
+      else if (m.tracker == FT2 && (running || !c.retrigSpeed)) MultiRetrig(m, c);
       else if (m.tracker == ST3) MultiRetrig(m, c);  // ST3 counts every row's first tick
       // IT: a note starts the count at the speed; without one the count goes on.
       else if (m.tracker == IT && cell.note) c.retrigCount = c.retrigSpeed;
       else if (m.tracker == IT) MultiRetrig(m, c);
       break;
     }
-    case FX_TREMOR: Recall(p, c.tremor, param); break;
+    case FX_TREMOR:
+      Recall(p, c.tremor, param);
+      if (m.tracker == ST3) Tremor(m, c);  // ST3 counts a row's first tick too
+      break;
     case FX_EXTRA_FINE:
       if ((param >> 4) == 1) SlidePeriod(p, c, -Recall(p, c.extraFineUp, param & 15));
       if ((param >> 4) == 2) SlidePeriod(p, c, Recall(p, c.extraFineDown, param & 15));
@@ -118,7 +133,7 @@ void RowEffects(Player &p, Channel &c) {
       break;
     case FX_FINE_VIBRATO: SetVibrato(c, param, Rules(m).fineVibratoAsWritten ? 4 : 1); break;
     case FX_ST_GLOBAL_SLIDE:
-      p.globalVolume = Clamp(ScreamSlide(p, p.globalVolume, param, true), 0, m.globalMax);
+      p.globalVolume = Clamp(GlobalSlide(p, param, true), 0, m.globalMax);
       break;
     case FX_PANBRELLO:
       if (param >> 4) c.panSpeed = uint8_t(param >> 4);
@@ -210,10 +225,11 @@ void TickEffects(Player &p, Channel &c) {
     case FX_TEMPO:
       // T0x and T1x slide the tempo down and up on the later ticks.
       if (Scream(m) && param < 32)
-        p.bpm = Clamp(p.bpm + (param >> 4 ? param & 15 : -(param & 15)), 32, 255);
+        p.bpm = Clamp(p.bpm + (param >> 4 ? param & 15 : -(param & 15)),
+                      int(Rules(m).tempoSlideMin), 255);
       break;
     case FX_ST_GLOBAL_SLIDE:
-      p.globalVolume = Clamp(ScreamSlide(p, p.globalVolume, param, false), 0, m.globalMax);
+      p.globalVolume = Clamp(GlobalSlide(p, param, false), 0, m.globalMax);
       break;
     case FX_PANBRELLO: Panbrello(c); break;
   }

@@ -1,8 +1,10 @@
 // What a channel sounds like at the end of a tick: envelopes, fade-out,
 // auto-vibrato, the volumes above the note's, and the final frequency.
+#include <algorithm>
 #include <cmath>
 
 #include "player/sequencer.h"
+#include "player/trackers.h"
 
 // The envelope's value at `tick` times `scale`, interpolated between its points.
 static int EnvelopeValue(const Envelope &e, int tick, int scale) {
@@ -32,28 +34,38 @@ static void AdvanceEnvelope(const Envelope &e, int &tick, bool keyOn, bool it) {
   if (tick > e.tick[e.count - 1]) tick = e.tick[e.count - 1];
 }
 
-static int AutoVibrato(Channel &c, const AutoVibrato &vib, bool ft2) {
+// FT2 swings `depth` periods (64 a semitone) each way; its sine and square
+// start upwards, its ramps run as named. It moves the position on before
+// it reads it.
+static int Ft2AutoVibrato(Channel &c, const AutoVibrato &vib) {
   if (!vib.depth || !vib.rate) return 0;
-  int full = vib.depth << 8, amp = c.autoVibAmp;
+  int full = vib.depth << 8;
   c.autoVibAmp = vib.sweep ? c.autoVibAmp + full / vib.sweep : full;
   if (c.autoVibAmp > full) c.autoVibAmp = full;
-  // FT2 sweeps before it swings, IT after.
-  if (ft2 || !vib.sweep) amp = c.autoVibAmp;
   static const uint8_t waves[4] = {0, 2, 1, 1};  // sine, square, ramp down, ramp up
-  // FT2 moves the position on before it reads it.
-  if (ft2) c.autoVibPos = (c.autoVibPos + vib.rate) & 255;
-  // IT's ramp down falls from its top at position 0: the ramp half a cycle on.
-  int shift = !ft2 && vib.type == 2 ? 128 : 0;
-  int v = Waveform(waves[vib.type & 3], uint8_t(c.autoVibPos + shift));
-  if (!ft2) c.autoVibPos = (c.autoVibPos + vib.rate) & 255;
-  // FT2 swings `depth` periods (64 a semitone) each way; its sine and
-  // square start upwards, its ramps run as named.
-  if (ft2) return (vib.type == 2 ? v : -v) * amp >> 16;
-  // IT: 1/64 semitones; the sine goes up first, the square up and back to
-  // the centre.
-  if (vib.type == 2) v = -v;
-  if (vib.type == 1 && v < 0) v = 0;
-  return -(v * amp >> 16);
+  c.autoVibPos = (c.autoVibPos + vib.rate) & 255;
+  int v = Waveform(waves[vib.type & 3], uint8_t(c.autoVibPos));
+  return (vib.type == 2 ? v : -v) * c.autoVibAmp >> 16;
+}
+
+// IT's waves for it, -64..64 over 256 steps: sine, square (full, then
+// nothing), ramp down.
+static int ItAutoVibratoWave(int type, int pos) {
+  if (type == 1 || type == 3) return pos < 128 ? 64 : 0;
+  if (type == 2) return 64 - (pos >> 1);
+  return int(lround(64 * std::sin(pos * (6.283185307179586 / 256))));
+}
+
+// IT grows the depth by its growth each tick, reads the wave, then moves
+// on; it swings depth/64 of the wave in 1/64 semitones up, rounded towards
+// the note, with Amiga periods too. At speed 0 it does nothing, whatever
+// the wave would read there.
+static int ItAutoVibrato(Channel &c, const AutoVibrato &vib) {
+  if (!vib.depth || !vib.rate) return 0;
+  c.autoVibAmp = std::min(c.autoVibAmp + vib.growth, vib.depth << 8);
+  int v = ItAutoVibratoWave(vib.type, c.autoVibPos) * (c.autoVibAmp >> 8) / 64;
+  c.autoVibPos = (c.autoVibPos + vib.rate) & 255;
+  return v;
 }
 
 // Runs one envelope of the channel if it is on; false when it is off.
@@ -73,6 +85,7 @@ void FinishTick(Player &p, Channel &c) {
   // IT interpolates its envelopes between points in 256ths of a step; FT2 in whole steps.
   const int scale = it ? 256 : 1;
   int envVolume = 64 * scale, envPanning = 32 * scale, envPitch = 32 * scale, vibrato = 0;
+  int vibratoUp = 0;  // IT's, in 1/64 semitones on either table
   c.filterEnvelope = 64 * 256;
   if (ins && m.tracker != PROTRACKER) {
     const Envelope &e = ins->volume;
@@ -93,8 +106,8 @@ void FinishTick(Player &p, Channel &c) {
     if (c.fading) c.fade = c.fade > ins->fadeout ? c.fade - ins->fadeout : 0;
     // An IT note that has faded away has ended; a background one frees its channel.
     if (it && c.fade == 0) c.sample = nullptr;
-    vibrato = it ? (c.sample ? AutoVibrato(c, c.sample->vibrato, false) : 0)
-                 : AutoVibrato(c, ins->vibrato, true);
+    if (!it) vibrato = Ft2AutoVibrato(c, ins->vibrato);
+    else if (c.sample) vibratoUp = ItAutoVibrato(c, c.sample->vibrato);
   }
   int volume = c.muted ? 0 : HeardVolume(m, c);
   c.gain = float(volume * envVolume) * float(c.fade) * float(p.globalVolume * c.channelVolume) *
@@ -104,10 +117,9 @@ void FinishTick(Player &p, Channel &c) {
   int room = 128 - (panning < 128 ? 128 - panning : panning - 128);
   c.finalPanning = panning + (envPanning - 32 * scale) * room / (32 * scale);
   if (c.finalPanning > 255) c.finalPanning = 255;
-  // IT's sample vibrato moves by 64ths of a semitone with Amiga periods too.
-  bool semitones = it && !m.linear;
-  c.frequency = c.sample ? PeriodFrequency(m, c.outPeriod + (semitones ? 0 : vibrato), c.rate) : 0;
-  if (semitones && vibrato) c.frequency *= std::exp2(-vibrato / 768.0);
+  c.frequency = c.sample ? PeriodFrequency(m, c.outPeriod + vibrato, c.rate) : 0;
   // The pitch envelope counts half semitones from its centre.
   if (envPitch != 32 * scale) c.frequency *= std::exp2((envPitch - 32 * scale) / (24.0 * scale));
+  if (vibratoUp) c.frequency *= std::exp2(vibratoUp / 768.0);
+  if (Rules(m).wholeHertz) c.frequency = std::floor(c.frequency);
 }

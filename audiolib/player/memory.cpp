@@ -12,7 +12,8 @@ int Recall(const Player &p, uint8_t &memory, int param, bool always) {
 
 // The memory slot an S3M or IT effect recalls from, -1 for none. ST3 keeps
 // one memory for most effects, so D04 then K00 slides by 4 again and H82
-// then R00 plays R82 (T00 included); IT gives
+// then R00 plays R82 (T00 included), while H00 and U00 go on with the
+// vibrato's own speed and depth; IT gives
 // each its own, D/K/L share one, and E/F share theirs with G unless
 // compatible Gxx is set. S3Ms that IT saved keep IT's.
 static int MemorySlot(const Module &m, int effect) {
@@ -27,9 +28,7 @@ static int MemorySlot(const Module &m, int effect) {
     case FX_TREMOR: return st3 ? MEM_D : MEM_I;
     case FX_ST_ARPEGGIO: return st3 ? MEM_D : MEM_J;
     case FX_MULTI_RETRIG: return st3 ? MEM_D : MEM_Q;
-    case FX_TREMOLO:
-    case FX_VIBRATO:
-    case FX_FINE_VIBRATO: return st3 ? MEM_D : -1;
+    case FX_TREMOLO: return st3 ? MEM_D : -1;
     case FX_ST_SPECIAL: return st3 ? MEM_D : MEM_S;
     case FX_CHANNEL_SLIDE: return st3 ? -1 : MEM_N;
     case FX_ST_PANNING_SLIDE: return st3 ? -1 : MEM_P;
@@ -39,7 +38,19 @@ static int MemorySlot(const Module &m, int effect) {
   return -1;
 }
 
+// The parameter as the file wrote it: the loader doubles S3M's panning
+// (0..0x80) and turns XA4 into surround.
+static int WrittenParam(const Cell &cell) {
+  if (cell.effect == FX_SURROUND) return 0xA4;
+  if (cell.effect == FX_PANNING) return cell.param == 255 ? 0x80 : cell.param / 2;
+  return cell.param;
+}
+
 void RecallScreamParam(const Module &m, Channel &c, Cell &cell) {
+  // ST3 keeps every effect's last non-zero parameter in that one memory,
+  // those that never read it included (A, B, C, G, O, V, X ...).
+  if (Rules(m).oneMemory && cell.effect && WrittenParam(cell))
+    c.memory[MEM_D] = uint8_t(WrittenParam(cell));
   int slot = MemorySlot(m, cell.effect);
   if (slot < 0) return;
   if (cell.param) c.memory[slot] = cell.param;

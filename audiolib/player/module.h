@@ -21,7 +21,8 @@ struct AutoVibrato {
   uint8_t type = 0;    // wave: 0 sine, 1 square, 2 ramp down, 3 ramp up
   uint8_t depth = 0;   // XM 0..15, about a semitone at 15; IT 0..64 in 1/64 semitones
   uint8_t rate = 0;    // position step per tick, 256 = one cycle
-  uint16_t sweep = 0;  // ticks until full depth
+  uint16_t sweep = 0;  // XM: ticks until full depth
+  uint8_t growth = 0;  // IT: 256ths of the depth added per tick, up to the full depth
 };
 
 struct Sample {
@@ -133,6 +134,7 @@ enum {
   FX_PANBRELLO,         // IT Yxy
   FX_SURROUND,          // S3M XA4
   FX_MIDI_MACRO,        // IT Zxx
+  FX_ST_UNPLAYED,       // S3M Yxy and Zxx: nothing plays them, ST3's one memory keeps them
 };
 
 struct Pattern {

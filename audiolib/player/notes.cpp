@@ -63,15 +63,34 @@ static int RandomAmount(Player &p, int range) {
 void Trigger(Player &p, Channel &c, int note) {
   const Module &m = *p.module;
   uint16_t index = c.instrument ? c.instrument->sampleOf[note - 1] : 0xFFFF;
+  const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
+  if (m.tracker == FT2) {
+    // FT2 checks a note's range with the relative note of an instrument
+    // number's sample beside it, else of the last sample played (none yet:
+    // 0). Out of range the note is ignored and the old one plays on.
+    bool numbered = cell.instrument && index < m.samples.size();
+    int checked = note - 1 + (numbered ? m.samples[index].relativeNote : c.relativeNote);
+    if (checked < 0 || checked >= 119) return;
+  }
   c.playing = c.instrument;
   if (index >= m.samples.size()) {
-    // A note on a key with no sample silences the channel, as in FT2.
+    // A note on a key with no sample silences the channel, as in FT2. ST3
+    // still sets the pitch of one beside an instrument number, at the middle
+    // C of 8363 Hz, for a portamento.
     c.sample = nullptr;
     c.volume = 0;
+    if (m.tracker == ST3 && (c.delayTick >= 0 ? c.delayed : c.cell).instrument)
+      c.period = NotePeriod(m, note - 1, 0, 8363), c.key = note;
     return;
   }
   const Sample &s = m.samples[index];
   int real = c.instrument->noteOf[note - 1] + s.relativeNote;
+  if (m.tracker == FT2) {
+    // A note without a number checked in range plays its own sample's note
+    // from the table's ends.
+    c.relativeNote = s.relativeNote;
+    real = real < 0 ? 0 : real > 118 ? 118 : real;
+  }
   if (real < (m.tracker == IT ? -12 : 0) || real >= 119) return;
   // IT carries envelopes only from a note still held, here or moved to the background.
   bool carries =
@@ -80,9 +99,8 @@ void Trigger(Player &p, Channel &c, int note) {
   c.sample = &s == c.funkOf ? &FunkCopy(p, c) : &s;  // ProTracker: EFx's inverted copy
   c.note = real;
   c.key = note;
-  c.finetune = s.finetune;
+  c.finetune = m.tracker == PROTRACKER && !cell.instrument ? c.ptFinetune : s.finetune;
   c.rate = s.rate;
-  const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
   int x = cell.param & 15;
   if (cell.effect == FX_EXTENDED && (cell.param >> 4) == 5) {
     // E5x: FT2 reads the nibble as x*16-128, ProTracker as a signed nibble.
@@ -156,7 +174,10 @@ void ResetInstrument(Player &p, Channel &c, int number) {
     s = k < m.samples.size() ? &m.samples[k] : nullptr;
     // Without a new note the playing sample goes on to its end, then the new one's loop plays.
     const Sample *playing = c.sample == &FunkCopy(p, c) ? c.funkOf : c.sample;
-    if (Rules(m).sampleSwap && s && playing && s != playing && !c.trigger) c.swap = c.sample = s;
+    // After a note of an empty sample the new one starts at once; after one
+    // that played out the channel stays silent, as the reference plays them.
+    if (Rules(m).sampleSwap && s && playing && s != playing && !c.trigger)
+      c.swap = c.sample = s, c.wake = playing->end == 0;
     // EFx starts inverting again from the loop start.
     if (s) c.funkFrame = s->loopStart;
   }

@@ -43,6 +43,7 @@ void Vibrato(const Module &m, Channel &c, bool fine, bool first) {
   if (!(first && m.oldEffects)) c.vibPos = uint8_t(c.vibPos + c.vibSpeed);
   int v =
       (c.vibWave & 3) == 2 && (c.vibPos & 0x80) ? 0 : Waveform(c.vibWave, c.vibPos) * depth / scale;
+  v *= PeriodParts(m);
   c.outPeriod = c.period + (m.oldEffects ? v : -v);
 }
 
@@ -81,8 +82,10 @@ void Tremor(const Module &m, Channel &c) {
   // IT without old effects reads 0 as 1; the others add one to both.
   if (m.tracker == IT && !m.oldEffects) on += !on, off += !off;
   else on++, off++;
-  // FT2 mutes from the step it leaves, so a fresh tremor starts on.
-  if (m.tracker == FT2) c.tremorMuted = c.tremorPos >= on, c.quickVolume = true;
+  // FT2 and ST3 mute from the step they leave, so a fresh tremor starts on.
+  bool leaving = m.tracker == FT2 || m.tracker == ST3;
+  if (leaving) c.tremorMuted = c.tremorPos >= on;
+  if (m.tracker == FT2) c.quickVolume = true;
   c.tremorPos = uint8_t((c.tremorPos + 1) % (on + off));
-  if (m.tracker != FT2) c.tremorMuted = c.tremorPos >= on;
+  if (!leaving) c.tremorMuted = c.tremorPos >= on;
 }

@@ -1,4 +1,5 @@
 // Periods and frequencies for both tables, and the LFO waveforms.
+#include <algorithm>
 #include <cmath>
 
 #include "player/sequencer.h"
@@ -103,6 +104,9 @@ static int LinearFinetune(const Module &m, int finetune) {
   return Rules(m).finetuneSixteenths ? (finetune >> 3) * 4 : finetune / 2;
 }
 
+// The parts of a 4x Amiga period a channel's period counts in; linear periods are whole.
+int PeriodParts(const Module &m) { return m.linear ? 1 : Rules(m).periodParts; }
+
 // A sample's own tuning scales Amiga periods, so slides act on the periods
 // the tracker itself slides (ST3 divides by C2SPD); linear periods stay
 // note-based and the tuning scales the frequency instead.
@@ -115,8 +119,11 @@ int NotePeriod(const Module &m, int note, int finetune, uint32_t rate) {
   if (Rules(m).st3Periods && note >= 0 && rate > 0)
     return int(8363u * 16 * kSt3Octave[note % 12] / rate) >> note / 12;
   int period = TablePeriod(m, note, finetune);
-  if (period < 0)
-    period = int(lround(kAmigaC0 * std::exp2(-(note + finetune / 128.0) / 12.0) * 8363.0 / rate));
+  if (period < 0) {
+    double exact =
+        kAmigaC0 * PeriodParts(m) * std::exp2(-(note + finetune / 128.0) / 12.0) * 8363.0 / rate;
+    period = int(lround(std::min(exact, double(1 << 30))));  // a rate near 0 Hz: inaudible anyway
+  }
   // ProTracker: a finetune past B-3 still plays B-3, the Amiga's highest note.
   return Rules(m).threeOctaves && period < 113 * 4 ? 113 * 4 : period;
 }
@@ -126,7 +133,7 @@ double PeriodFrequency(const Module &m, int period, uint32_t rate) {
   const TrackerRules &r = Rules(m);
   period = period < r.heardMin ? r.heardMin : period > r.heardMax ? r.heardMax : period;
   if (m.linear) return rate * std::exp2((4608 - period) / 768.0);
-  return (m.tracker == PROTRACKER ? kPalClock : kXmAmigaClock) / period;
+  return (m.tracker == PROTRACKER ? kPalClock : kXmAmigaClock) * PeriodParts(m) / period;
 }
 
 int ShiftedPeriod(const Module &m, int period, int semitones, int finetune) {
@@ -152,7 +159,8 @@ int GlissandoPeriod(const Module &m, int period, int finetune, uint32_t rate) {
   }
   if (HasTable(m, finetune)) return TablePeriod(m, TableNote(m, period, finetune), finetune);
   double note = m.linear ? (7680 - period - LinearFinetune(m, finetune)) / 64.0
-                         : 12.0 * std::log2(kAmigaC0 * 8363.0 / rate / period) - finetune / 128.0;
+                         : 12.0 * std::log2(kAmigaC0 * PeriodParts(m) * 8363.0 / rate / period) -
+                               finetune / 128.0;
   return NotePeriod(m, int(lround(note)), finetune, rate);
 }
 

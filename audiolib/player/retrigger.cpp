@@ -1,15 +1,18 @@
 // Retriggers: E9x, Rxy and Qxy start the playing note again.
 #include "player/effects.h"
 
-void Retrigger(Channel &c) {
+void Retrigger(const Module &m, Channel &c) {
   // ST3 retriggers no AdLib note: its envelope goes on as it was.
   c.trigger = c.sample && !c.sample->isAdlib;
   c.startFrame = 0;
+  // FT2 plays the last written note again: slides undone, a tone
+  // portamento's target reached at once.
+  if (m.tracker == FT2 && c.trigger && c.targetPeriod) c.period = c.outPeriod = c.targetPeriod;
 }
 
 // E9x: FT2 restarts the envelopes with the note; Rxy does not.
 void RetriggerNote(const Module &m, Channel &c) {
-  Retrigger(c);
+  Retrigger(m, c);
   if (m.tracker == FT2 && c.trigger) ResetEnvelopes(c);
 }
 
@@ -39,5 +42,5 @@ void MultiRetrig(const Module &m, Channel &c) {
   if (c.retrigVolume == 14) v = c.volume * 3 / 2;
   if (c.retrigVolume == 15) v = c.volume * 2;
   c.volume = c.outVolume = Clamp(v, 0, 64);
-  Retrigger(c);
+  Retrigger(m, c);
 }

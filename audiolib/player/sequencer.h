@@ -14,13 +14,15 @@ struct Channel {
   // FT2 changes it only with a new note; the others with the number.
   const Instrument *playing = nullptr;
   const Sample *sample = nullptr;
-  int note = 0;  // playing semitone, relative note included, -12..118 (C-0 = 0)
-  int key = 0;   // the pattern's note that started it, 1..120
+  int note = 0;          // playing semitone, relative note included, -12..118 (C-0 = 0)
+  int key = 0;           // the pattern's note that started it, 1..120
+  int relativeNote = 0;  // FT2: the last sample played's, -96..95 semitones: checks a note's range
   int waitingInstrument =
       0;                   // IT: a number that came alone while nothing played, 1-based; 0 = none
   int finetune = 0;        // 1/128 semitone
+  int ptFinetune = 0;      // ProTracker: 1/128 semitone, for the next note without an instrument
   uint32_t rate = 8363;    // Hz of C-4 for this note
-  int period = 0;          // linear: 64 per semitone; Amiga: 4x ProTracker periods
+  int period = 0;          // linear: 64 per semitone; Amiga: 4x ProTracker periods in PeriodParts
   int targetPeriod = 0;    // tone portamento goal
   int volume = 0;          // 0..64
   int panning = 128;       // 0..255
@@ -179,6 +181,7 @@ void NoteAction(const Module &m, Channel &c, int action);
 // Pitch (pitch.cpp).
 // `rate`: Hz of C-4 (8363 unless S3M or IT say otherwise).
 int NotePeriod(const Module &m, int note, int finetune, uint32_t rate);
+int PeriodParts(const Module &m);
 double PeriodFrequency(const Module &m, int period, uint32_t rate);
 int ShiftedPeriod(const Module &m, int period, int semitones, int finetune);
 int GlissandoPeriod(const Module &m, int period, int finetune, uint32_t rate);

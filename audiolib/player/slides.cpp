@@ -9,9 +9,10 @@
 void SlidePeriod(Player &p, Channel &c, int amount) {
   const Module &m = *p.module;
   const TrackerRules &r = Rules(m);
-  int low = r.threeOctaves ? NotePeriod(m, 71, c.finetune, c.rate) : r.periodMin;
-  int high = r.threeOctaves ? NotePeriod(m, 36, c.finetune, c.rate) : r.periodMax;
-  int period = c.period + amount;
+  int parts = PeriodParts(m);
+  int low = r.threeOctaves ? NotePeriod(m, 71, c.finetune, c.rate) : r.periodMin * parts;
+  int high = r.threeOctaves ? NotePeriod(m, 36, c.finetune, c.rate) : r.periodMax * parts;
+  int period = c.period + amount * parts;
   if (m.tracker == ST3 && period < 1) c.sample = nullptr;
   if (m.tracker == ST3 && period > high) period = c.period;
   c.period = c.outPeriod = Clamp(period, low, high);
@@ -52,10 +53,11 @@ void ScreamPorta(Player &p, Channel &c, int param, int direction, bool first) {
 
 void TonePorta(Player &p, Channel &c) {
   if (!c.targetPeriod) return;
+  int speed = c.portaSpeed * PeriodParts(*p.module);
   if (c.period < c.targetPeriod)
-    c.period = c.period + c.portaSpeed > c.targetPeriod ? c.targetPeriod : c.period + c.portaSpeed;
+    c.period = c.period + speed > c.targetPeriod ? c.targetPeriod : c.period + speed;
   else if (c.period > c.targetPeriod)
-    c.period = c.period - c.portaSpeed < c.targetPeriod ? c.targetPeriod : c.period - c.portaSpeed;
+    c.period = c.period - speed < c.targetPeriod ? c.targetPeriod : c.period - speed;
   c.outPeriod = c.glissando ? GlissandoPeriod(*p.module, c.period, c.finetune, c.rate) : c.period;
 }
 

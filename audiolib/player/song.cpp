@@ -75,8 +75,6 @@ static void UpdateVoice(Song &s, size_t i) {
     v.swap = nullptr;
   }
   if (c.swap && v.sample) v.swap = c.swap;
-  // ProTracker: after a sample that has played out, the new one starts at once.
-  else if (c.swap) v.sample = c.swap, v.pos = 0;
   else if (c.wake && !v.sample) v.sample = c.sample, v.pos = 0;
   if (!c.sample) v.sample = nullptr;
   if (!v.sample) return;

@@ -92,12 +92,14 @@ static constexpr TrackerRules St3(const char *name) {
   r.byMixVolume = true;
   r.fineVibratoAsWritten = true;
   r.oneMemory = true;
+  r.globalPastMaxIgnored = true;  // V41..VFF
   // ST3 keeps periods and C2SPD in 16 bits: a slide down stops short of
   // 32768, and the mixer plays periods from 64 up.
   r.periodMax = 32767;
   r.heardMin = 64, r.heardMax = 32767;
   r.st3Periods = true;
   r.rateMax = 65535;
+  r.tempoSlideMin = 33;  // the lowest tempo an S3M header keeps
   return r;
 }
 
@@ -127,8 +129,20 @@ static constexpr TrackerRules It(const char *name) {
   r.family = IT;
   r.gain = 1;  // IT's mixing volume in 128ths
   r.byMixVolume = true;
-  r.periodMax = 1 << 24;  // IT's notes below C-1 included
+  r.periodMax = 1 << 24;          // IT's notes below C-1 included
+  r.globalPastMaxIgnored = true;  // V81..VFF
+  r.periodParts = 64;
+  r.wholeHertz = true;  // IT keeps a channel's frequency as an integer
   r.carryFromFading = true;
+  return r;
+}
+
+// Schism Tracker's ITs play with whole Amiga periods and the exact
+// frequency of a note.
+static constexpr TrackerRules SchismIt() {
+  TrackerRules r = It("Schism Tracker");
+  r.periodParts = 1;
+  r.wholeHertz = false;
   return r;
 }
 
@@ -141,6 +155,7 @@ static constexpr TrackerRules ModPlugIt() {
   // A new note after one fading out (at its envelope's end, say) starts
   // the envelopes afresh.
   r.carryFromFading = false;
+  r.wholeHertz = false;  // a note plays at its exact frequency
   return r;
 }
 
@@ -175,7 +190,7 @@ const TrackerRules kTrackers[SAVED_COUNT] = {
     WideS3m("ModPlug Tracker", 64),
     WideS3m("OpenMPT", 64),
     It("Impulse Tracker"),
-    It("Schism Tracker"),
+    SchismIt(),
     It("OpenMPT"),
     ModPlugIt(),
 };

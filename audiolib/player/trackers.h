@@ -31,6 +31,10 @@ struct TrackerRules {
   PanningLaw panning = PAN_LINEAR;
   ChannelLevel channelLevel = LEVEL_FIXED;   // how the gain follows the channel count
   int32_t periodMin = 1, periodMax = 32000;  // slides stop here (4x Amiga periods, or linear)
+  // Amiga periods are kept in this many parts of a 4x period: IT keeps the
+  // frequency itself, so its notes play at their exact pitch.
+  int32_t periodParts = 1;
+  bool wholeHertz = false;  // a voice plays at a whole number of Hz, rounded down
   // MOD: ProTracker's three octaves: its table's notes alone, slides held
   // between C-1 and B-3 of the finetune's row (periodMin and periodMax unused)
   bool threeOctaves = false;
@@ -40,6 +44,7 @@ struct TrackerRules {
   int32_t heardMin = 1, heardMax = 1 << 30;  // a period past these plays as the limit
   bool st3Periods = false;                   // S3M: notes take ST3's whole-number periods
   uint32_t rateMax = 0xFFFFF;                // S3M: the highest C2SPD, in Hz
+  uint8_t tempoSlideMin = 32;                // T0x slides the tempo down to this BPM
   bool finetuneSixteenths = false;  // XM: finetunes in 16ths of a semitone, as FT2 keeps them
   bool randomAsSquare = false;      // vibrato and tremolo wave 3 plays as a square, not at random
   uint8_t tremoloScale = 128;       // the tremolo moves the volume by depth * wave / this
@@ -47,6 +52,7 @@ struct TrackerRules {
   bool fineVibratoAsWritten = false;  // Uxy keeps its depth as written (4x deep after Hxy)
   bool oneMemory = false;             // S3M: most effects share one parameter memory
   bool itLetters = false;             // S3M: plays IT's own letters M, N, P, W, Y and Z
+  bool globalPastMaxIgnored = false;  // a global volume set past its range keeps the last one
   bool ptOffset = false;  // MOD: ProTracker's 9xx, kept for the next note and past the end
   // Output frames per second that a new note's fade-in, the old note's
   // fade-out and a set volume take (FT2: 1/200 s); 0 = at once.

@@ -396,6 +396,39 @@ TEST(It, SampleVibrato) {
   }
 }
 
+// The sample vibrato tick by tick, in IT's 1/64 semitones: the depth grows
+// by the sweep each tick before the wave is read, the wave is IT's own
+// (its square full, then nothing), a step rounds towards the note, and
+// Amiga periods swing by the same semitones. Depth 16, sweep 255, speed 8.
+TEST(It, SampleVibratoSteps) {
+  const struct {
+    const char *name;
+    bool linear;
+    int type;  // modwrite's: 0 sine, 1 square, 2 ramp down
+    int tick;
+    double steps;  // 1/64 semitones up
+  } cases[] = {
+      {"sine, the depth still growing", true, 0, 3, 1},
+      {"sine, nearly grown", true, 0, 10, 9},
+      {"sine at full depth, down: towards the note", true, 0, 25, -15},
+      {"sine at full depth, up: IT's table", true, 0, 35, 9},
+      {"square, first half", true, 1, 15, 15},
+      {"square, second half: nothing", true, 1, 20, 0},
+      {"ramp down, second half", true, 2, 17, -1},
+      {"ramp down, second cycle", true, 2, 33, 15},
+      {"Amiga: the same semitones", false, 0, 25, -15},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern("C-6 01");
+    m.linear = c.linear;
+    MwInstrument &ins = m.instruments[0];
+    ins.vibType = c.type, ins.vibDepth = 8, ins.vibSweep = 4, ins.vibRate = 8;
+    Render r = RenderBytes(WriteIt(m), 1);
+    double steps = 64 * Semitones(Frequency(r, TickStart(c.tick), TickEnd(c.tick)), kC6);
+    EXPECT_NEAR(steps, c.steps, 0.3) << c.name;
+  }
+}
+
 // IT's sample vibrato waves at full depth (IT 32: half a semitone), a
 // quarter cycle a tick from position 0 at the note: the sine goes up first,
 // the square up and back to the centre, the ramp down from its top.
@@ -421,13 +454,6 @@ TEST(It, SampleVibratoWaves) {
           << c.name << " at " << k * 64;
     }
   }
-  // The sweep grows the depth after each tick's swing: IT depth 2 (1/32
-  // semitone each way), full in two ticks, is still none at tick 1.
-  MwModule m = ItPattern("C-6 01");
-  m.instruments[0].vibDepth = 1, m.instruments[0].vibRate = 64, m.instruments[0].vibSweep = 1;
-  Render r = RenderBytes(WriteIt(m), 0.2);
-  EXPECT_NEAR(Semitones(Frequency(r, TickStart(1), TickEnd(1)), kC6), 0, 0.005);
-  EXPECT_NEAR(Semitones(Frequency(r, TickStart(5), TickEnd(5)), kC6), 1 / 64.0, 0.005);
 }
 
 // A one-shot sample with a sustain loop sounds while the key is held and
@@ -672,6 +698,57 @@ TEST(It, NotesBelowC1) {
     at[2] = 0;  // IT's C-0
     Render r = RenderBytes(bytes, 1);
     EXPECT_NEAR(Frequency(r, 0, 40000), 8363.0 / 32 / 32, 0.3) << (linear ? "linear" : "Amiga");
+  }
+}
+
+// IT keeps a note's frequency, not a whole Amiga period: high notes of a
+// sample tuned to an odd rate play at their exact pitch (whole 4x periods
+// would be off by 0.4 to 0.8 % here).
+TEST(It, AmigaNotesPlayAtTheirExactPitch) {
+  const struct {
+    const char *row;
+    uint32_t rate;
+    double semitones;  // above the sample's rate
+  } cases[] = {
+      {"C-7 01", 18000, 36},
+      {"G-7 01", 18000, 43},
+      {"B-7 01", 16500, 47},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.row);
+    m.linear = false;
+    m.instruments[0].samples[0].rate = c.rate;
+    Render r = RenderBytes(WriteIt(m), 0.3);
+    double hz = c.rate * std::exp2(c.semitones / 12) / 32;
+    EXPECT_NEAR(Frequency(r, TickStart(0), TickEnd(0)), hz, hz * 0.0015)
+        << c.row << " at " << c.rate;
+  }
+}
+
+// IT keeps a channel's frequency in whole Hz, rounded down: a sample tuned
+// to 13 Hz plays A-7 (IT's A-8) at 174 Hz, not 174.91. Schism Tracker's
+// and ModPlug Tracker's files play at the exact frequency.
+TEST(It, FrequenciesAreWholeHertz) {
+  const struct {
+    int createdWith;
+    bool linear;
+    double hz;
+  } cases[] = {
+      {0x0214, true, 174},
+      {0x0214, false, 174},
+      {0x1050, true, 13 * std::exp2(45 / 12.0)},
+      {0x0217, true, 13 * std::exp2(45 / 12.0)},  // with Cmwt 0x0200: ModPlug Tracker
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern("A-7 01");
+    m.linear = c.linear;
+    m.createdWith = c.createdWith;
+    if (c.createdWith == 0x0217) m.compatibleWith = 0x0200;
+    m.instruments[0] = LoopedInstrument(SquareWave(2, 2));
+    m.instruments[0].samples[0].rate = 13;
+    Render r = RenderBytes(WriteIt(m), 1.0);
+    EXPECT_NEAR(Frequency(r, 2000, 40000), c.hz / 2, 0.05)
+        << std::hex << c.createdWith << (c.linear ? " linear" : " Amiga");
   }
 }
 

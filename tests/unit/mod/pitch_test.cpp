@@ -160,3 +160,36 @@ TEST(ProTracker, LoopFromTheStartFollowsTheWholeSample) {
 }
 
 }  // namespace
+
+// ProTracker keeps a finetune per channel: E5x on a row without a note sets
+// it for the notes without an instrument number that follow, an instrument
+// number loads its sample's again. The playing note keeps its tuning, its
+// arpeggio too (instrument 2: an empty sample at finetune 0).
+TEST(ProTracker, FinetuneAloneTunesTheNotesAfterIt) {
+  const struct {
+    const char *name;
+    const char *rows;
+    int finetune;         // instrument 1's
+    size_t from, length;  // a row is 5292 frames, a tick 882
+    double period;
+  } cases[] = {
+      {"the playing note keeps its pitch", "C-3 01\n\n--- .. .. E58", 0, 2 * 5292 + 500, 4000, 856},
+      {"a note after it plays at -8", "C-3 01\n\n--- .. .. E58\n\nC-3 .. .. ...", 0, 4 * 5292 + 500,
+       4000, 907},
+      {"an instrument number alone loads the sample's",
+       "C-3 01\n\n--- .. .. E58\n\n--- 01\n\nC-3 .. .. ...", 0, 6 * 5292 + 500, 4000, 856},
+      {"another instrument alone leaves the arpeggio at +5: C-2 is 413", "C-3 01\n\n--- 02 .. 0CC",
+       80, 2 * 5292 + 882 + 40, 1680, 413},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OneModPattern(c.rows);
+    m.instruments[0] = LoopedInstrument(SquareWave(4, 4096));
+    m.instruments[0].samples[0].finetune = c.finetune;
+    m.instruments.push_back(m.instruments[0]);
+    m.instruments[1].samples[0].data.clear();
+    m.instruments[1].samples[0].loopLength = 0;
+    m.instruments[1].samples[0].finetune = 0;
+    double hz = Frequency(RenderBytes(WriteMod(m), 1.0), c.from, c.from + c.length);
+    EXPECT_NEAR(kPal / hz / 4, c.period, c.period * 0.002) << c.name;
+  }
+}

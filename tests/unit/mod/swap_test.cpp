@@ -1,24 +1,33 @@
 // A MOD channel whose sample has played out: an instrument number alone
-// or a tone portamento's note starts a sample again, at the channel's
-// period.
+// leaves it silent, and a tone portamento's note starts the sample again,
+// at the channel's period.
 #include <gtest/gtest.h>
 
 #include "tests/unit/song/render.h"
 
 namespace {
 
-TEST(ProTracker, InstrumentAloneAfterTheSampleEndedStartsTheNewOne) {
-  for (bool looped : {true, false}) {
-    // A one-shot of 500 frames plays out within row 0; row 4 names instrument 2.
+// Row 0 plays instrument 1: a one-shot of 500 frames that plays out within
+// the row, or an empty sample; row 4 names instrument 2 alone. After the
+// empty one it starts at once; after one that played out nothing sounds.
+TEST(ProTracker, InstrumentAloneStartsTheNewSampleOnlyAfterAnEmptyOne) {
+  const struct {
+    bool empty, looped;  // instrument 1 without frames; instrument 2 looped
+  } cases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+  for (const auto &c : cases) {
     MwModule m = OneModPattern("C-3 01\n\n\n\n--- 02");
     m.instruments[0] = LoopedInstrument(SquareWave(32, 500));
     m.instruments[0].samples[0].loopLength = 0;
+    if (c.empty) m.instruments[0].samples[0].data.clear();
     m.instruments.push_back(LoopedInstrument(SquareWave(8, 4096)));
-    if (!looped) m.instruments[1].samples[0].loopLength = 0;  // lasts 0.99 s
+    if (!c.looped) m.instruments[1].samples[0].loopLength = 0;  // lasts 0.99 s
     Render r = RenderBytes(WriteMod(m), 1.2);
     size_t row4 = 4 * 6 * kTick;
-    EXPECT_EQ(Level(r, row4 - 2000, row4), 0) << looped;
-    EXPECT_NEAR(Frequency(r, row4 + 100, row4 + 4000), 3546894.6 / 856 / 8, 1) << looped;
+    EXPECT_EQ(Level(r, row4 - 2000, row4), 0) << c.empty << c.looped;
+    if (c.empty)
+      EXPECT_NEAR(Frequency(r, row4 + 100, row4 + 4000), 3546894.6 / 856 / 8, 1)
+          << c.empty << c.looped;
+    else EXPECT_EQ(Level(r, row4, row4 + 4000), 0) << c.empty << c.looped;
   }
 }
 

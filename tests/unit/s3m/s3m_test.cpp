@@ -106,11 +106,22 @@ TEST(S3m, PitchEffects) {
        PeriodShift(-20 + 8)},
       {"shared memory: E00 after D01 slides by 1 too", "C-6 01 .. D01\n--- .. .. E00", 8,
        PeriodShift(8)},
+      {"shared memory: E00 after V37 slides by 0x37", "C-6 01 .. V37\n--- .. .. E00", 8,
+       PeriodShift(2 * 0x37 * 4)},
+      {"shared memory: E00 after X40 slides by 0x40 as written", "C-6 01 .. X40\n--- .. .. E00", 7,
+       PeriodShift(0x40 * 4)},
+      {"and after Z20, which nothing plays", "C-6 01 .. Z20\n--- .. .. E00", 7,
+       PeriodShift(0x20 * 4)},
+      {"H00 after D34 keeps the vibrato's own memory: none yet", "C-6 01 .. D34\n--- .. .. H00", 9,
+       0},
       {"G slides to its note and stops", "C-6 01\nD-6 .. .. GFF", 8, PeriodShift(381 - 428)},
       {"S11 glissando: the first semitone the slide reaches, C#6's 404",
        "C-6 01 .. S11\nD-6 .. .. G02", 7, PeriodShift(404 - 428)},
       {"and it holds on the ticks it does not slide", "C-6 01 .. S11\nD-6 .. .. G02", 12,
        PeriodShift(381 - 428)},
+      {"a missing instrument's note sets the pitch G slides from, at 8363 Hz",
+       "D-6 02\nC-6 01 .. G01", 7, PeriodShift(381 + 4 - 428)},
+      {"a note with no instrument number yet sets none", "D-6\nC-6 01 .. G01", 7, 0},
       {"G00 keeps its own speed, not D's", "C-6 01\nD-6 .. .. G01\n--- .. .. D08\n--- .. .. G00",
        19, PeriodShift(-24)},
       // ST3's periods: E-6 is 339, G-6 285.
@@ -187,6 +198,8 @@ TEST(S3m, VolumeEffects) {
       {"tremor I12: on for 2 ticks", "C-6 01 .. I12", 1, 1, nullptr},
       {"tremor I12: then off for 3", "C-6 01 .. I12", 3, 0, nullptr},
       {"tremor I12: on again", "C-6 01 .. I12", 5, 1, nullptr},
+      {"tremor counts a row's first tick too: off on tick 7", "C-6 01 .. I12\n--- .. .. I12", 7, 0,
+       nullptr},
       {"Q42 retriggers 8 softer every 2 ticks", "C-6 01 .. Q42", 3, 56 / 64.0, nullptr},
       {"Q40 retriggers 8 softer on every tick", "C-6 01 .. Q40", 3, 40 / 64.0, nullptr},
       {"Q03 after Q43 retriggers at the same volume", "C-6 01 .. Q43\n--- .. .. Q03", 7, 56 / 64.0,
@@ -209,9 +222,14 @@ TEST(S3m, VolumeEffects) {
       {"S00 recalls SD2: plays from tick 2", "C-6 01 .. SD2\n^^^\nC-6 01 .. S00", 15, 1, nullptr},
       {"^^ cuts the note", "C-6 01\n^^^", 7, 0, nullptr},
       {"V20 halves the global volume", "C-6 01 .. V20", 1, 0.5, nullptr},
+      {"V41, past the range, keeps the last global volume", "C-6 01 .. V20\n--- .. .. V41", 7, 0.5,
+       nullptr},
+      {"and so does VFF", "C-6 01 .. V20\n--- .. .. VFF", 7, 0.5, nullptr},
       // IT's effects an S3M plays too.
       {"M20 halves the channel volume", "C-6 01 .. M20", 1, 0.5, nullptr},
       {"W04 slides the global volume down 4 a tick", "C-6 01 .. W04", 3, 52 / 64.0, nullptr},
+      {"W48 slides up 4 a tick, as W40: 32 + 12 on tick 3", "C-6 01 .. V20\n--- .. .. W48", 9,
+       44 / 64.0, nullptr},
       {"P0F slides the panning right by 60 a tick: 231 on tick 3", "C-6 01 .. P0F", 3, 25 / 205.0,
        nullptr},
       {"X80 pans hard right", "C-6 01 .. X80", 1, 0, nullptr},
@@ -239,6 +257,7 @@ TEST(S3m, FlowEffects) {
     const char *rows;
     double rows_played;
     int channels = 1;
+    int bpm = 125;
   } cases[] = {
       {"64 rows", "C-4 01", 64},
       {"SB2 plays rows 0-1 three times", "C-4 01 .. SB0\n--- .. .. SB2", 64 + 4},
@@ -250,6 +269,9 @@ TEST(S3m, FlowEffects) {
       {"T96 at 150 BPM", "C-4 01 .. T96", 64 * 125 / 150.0},
       // Row 0 at 125, 115 .. 75 BPM a tick (0.1546 s), the rest at 75 (0.2 s a row).
       {"T0A slides the tempo down by 10 a tick", "C-4 01 .. T0A", (0.1546 + 63 * 0.2) / 0.12},
+      // 40 then 35 BPM, then 33 (3340 frames a tick) for good.
+      {"T05 from 40 BPM stops at 33", "C-4 01 .. T05",
+       (2756 + 3150 + 4 * 3340 + 63 * 6 * 3340) / 44100.0 / 0.12, 1, 40},
       {"T00 recalls the parameter all effects share", "C-4 01 .. DF0\n--- .. .. T00",
        1 + 63 * 125 / 240.0},
       {"S62 and S61 add three ticks to their row", "C-4 01 .. S62|--- .. .. S61", 64.5, 2},
@@ -257,6 +279,7 @@ TEST(S3m, FlowEffects) {
   };
   for (const auto &c : cases) {
     MwModule m = OnePattern(c.rows, true, c.channels);
+    m.bpm = c.bpm;
     if (std::string(c.name).find("C decimal") == 0) m.orders = {0, 0};
     EXPECT_NEAR(LengthOf(WriteS3m(m)), c.rows_played * 0.12, 0.01) << c.name;
   }
@@ -445,7 +468,8 @@ TEST(S3m, LoopOfTheFirstFrameIsNone) {
 
 // ST3 on a SoundBlaster (sample addresses of 0 or 1, or ST3.00's none)
 // restarts an ended sample for its instrument number alone; on a Gravis card
-// (an address past 1) it does not, nor for another instrument. The sample
+// (an address past 1) it does not, nor for another instrument. On either
+// card a tone portamento's note beside the number restarts it. The sample
 // ends on row 0; row 2 holds the instrument number.
 TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
   const struct {
@@ -461,6 +485,9 @@ TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
        false},
       {"ST3.00: a SoundBlaster", "C-4 01\n\n--- 01", 0x1300, false, false, true},
       {"another instrument does not", "C-4 01\n\n--- 02", 0x1300, false, true, false},
+      {"Gravis: a portamento's note beside it does", "C-4 01\n\nD-4 01 .. G01", 0x1320, true, true,
+       true},
+      {"nor without the number", "C-4 01\n\nD-4 .. .. G01", 0x1320, true, true, false},
   };
   for (const auto &c : cases) {
     MwModule m = OnePattern(c.rows);

@@ -44,6 +44,10 @@ TEST(Effects, PitchOnEachTick) {
       {"fine porta up on tick 0", true, "C-6 01 .. E14", 1, 0.25},
       {"extra fine porta up", true, "C-6 01 .. X18", 1, 0.125},
       {"E5x sets the finetune", true, "C-6 01 .. E5C", 1, 0.5},
+      // FT2's retriggers play the last written note again.
+      {"E9x undoes a slide", true, "C-6 01 .. 110\n--- .. .. E93", 10, 0},
+      {"Rxy plays a tone porta's note", true, "C-6 01\nD-6 .. .. 301\n--- .. .. R03", 16, 2},
+      {"E9x plays a tone porta's note", true, "C-6 01\nD-6 .. .. 301\n--- .. .. E93", 16, 2},
       // F1 would slide a semitone a tick; FT2 starts the delayed note instead.
       {"a delayed note beside a tone portamento starts at once", true, "C-6 01\nC-7 .. F1 ED1", 8,
        12},
@@ -141,8 +145,8 @@ TEST(Effects, RetriggerRestartsTheSample) {
   }
 }
 
-// E9x on a row without a note, tick 0 (tick 6 of the song): ProTracker
-// retriggers for any x, FT2 only for E90.
+// E9x and Rxy on a row without a note, tick 0 (tick 6 of the song):
+// ProTracker retriggers for any x, FT2 only for E90 and R00.
 TEST(Effects, RetriggerOnTickZero) {
   const struct {
     const char *name;
@@ -152,6 +156,8 @@ TEST(Effects, RetriggerOnTickZero) {
   } cases[] = {
       {"FT2: E93 waits for tick 3", false, "C-4 01\n--- .. .. E93", false},
       {"FT2: E90 retriggers on tick 0", false, "C-4 01\n--- .. .. E90", true},
+      {"FT2: R00 (every tick) retriggers on tick 0", false, "C-4 01\n--- .. .. R00", true},
+      {"FT2: a new R01 waits for tick 1", false, "C-4 01\n--- .. .. R01", false},
       {"ProTracker: E93 retriggers on tick 0", true, "C-4 01\n--- .. .. E93", true},
       {"ProTracker: E90 does nothing", true, "C-4 01\n--- .. .. E90", false},
   };

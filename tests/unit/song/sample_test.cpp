@@ -153,3 +153,31 @@ TEST(Samples, SoundtrackerLoopStartCountsBytes) {
     EXPECT_NEAR(Frequency(r, 6000, 8000), c1 / 8, 2) << soundtracker;
   }
 }
+
+// FT2 checks a note's range with the relative note (here -40) of an
+// instrument number's sample beside it, else of the sample the channel last
+// played (none yet: 0). Out of range (C-2 at -40) the note is ignored and
+// the old one plays on, beside an instrument without samples too; in range
+// such an instrument silences, and a note checked with 0 that falls below
+// C-0 plays at C-0. The square sounds 261.6 Hz at C-4.
+TEST(Samples, Ft2ChecksANotesRangeWithTheLastSample) {
+  const struct {
+    const char *rows;
+    double hz;  // after row 4; 0 = silent
+  } cases[] = {
+      {"C-6 01\n\n\n\nC-4 02", 0},
+      {"C-6 01\n\n\n\nC-2 02", 261.6 / 4 * std::pow(2, 8 / 12.0)},  // C-6 sounds G#2
+      {"C-6 01\n\n\n\nC-2", 261.6 / 4 * std::pow(2, 8 / 12.0)},
+      {"--- 01\n\n\n\nC-2", 261.6 / 16},
+      {"C-2 01\n\n\n\nC-3", 261.6 / 16},  // the ignored C-2 left the channel at 0
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows);
+    m.instruments[0].samples[0].relativeNote = -40;
+    m.instruments.push_back(MwInstrument{});
+    Render r = RenderBytes(WriteXm(m), 1.5);
+    ASSERT_GT(r.frames, 70 * kTick);
+    if (c.hz == 0) EXPECT_EQ(Level(r, 26 * kTick, 70 * kTick), 0) << c.rows;
+    else EXPECT_NEAR(Frequency(r, 26 * kTick, 70 * kTick), c.hz, c.hz * 0.01) << c.rows;
+  }
+}
