@@ -138,7 +138,7 @@ void RowEffects(Player &p, Channel &c) {
     case FX_PANBRELLO:
       if (param >> 4) c.panSpeed = uint8_t(param >> 4);
       if (param & 15) c.panDepth = uint8_t(param & 15);
-      c.panOffset = c.panHeld * c.panDepth / 32;  // a row's first tick holds the swing
+      Panbrello(c);  // on the row's first tick too
       break;
     case FX_MIDI_MACRO: MidiMacro(p, c, param); break;
   }

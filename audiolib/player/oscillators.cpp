@@ -65,7 +65,9 @@ void Panbrello(Channel &c) {
   if (!random || c.panHoldTicks == 0)
     c.panHeld = Waveform(c.panWave, c.panPos), c.panHoldTicks = c.panSpeed;
   if (random) c.panHoldTicks--;
-  c.panOffset = c.panHeld * c.panDepth / 32;
+  int offset = c.panHeld * c.panDepth / 32;
+  c.panSwing = offset != c.panOffset;
+  c.panOffset = offset;
   c.panPos = uint8_t(c.panPos + c.panSpeed);
 }
 

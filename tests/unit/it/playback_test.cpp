@@ -92,7 +92,6 @@ TEST(It, PanningEffects) {
   const LevelCase cases[] = {
       {"Y18 square swings right by a quarter: the left softer", "C-6 01 .. S52\n--- .. .. Y18", 7,
        65 / 128.0},
-      {"Y18 not on its first tick", "C-6 01 .. S52\n--- .. .. Y18", 6, 1},
       {"Y00 recalls speed and depth", "C-6 01 .. S52\n--- .. .. Y18\n--- .. .. Y00", 13,
        65 / 128.0},
       {"the swing stays after the effect", "C-6 01 .. S52\n--- .. .. Y18\n", 13, 65 / 128.0},
@@ -179,16 +178,30 @@ TEST(It, SurroundInvertsTheRightSide) {
 }
 
 // The random wave moves the panning by a new amount every `speed` ticks,
-// holding it between, and the same way in every render.
+// holding it between, and the same way in every render. With speed 2 the
+// ticks 7, 9 and 11 hold what the tick before glided to.
 TEST(It, RandomPanbrelloHoldsAndRepeats) {
   MwModule m = ItPattern("C-6 01 .. S53\n--- .. .. Y2F");
   Render a = RenderBytes(WriteIt(m), 0.3), b = RenderBytes(WriteIt(m), 0.3);
-  std::vector<double> levels;  // row 1, ticks 1 to 5
-  for (int tick = 7; tick < 12; tick++) levels.push_back(TickLevel(a, tick));
-  EXPECT_NEAR(levels[0], levels[1], 1e-6);
-  EXPECT_NEAR(levels[2], levels[3], 1e-6);
-  EXPECT_GT(std::fabs(levels[0] - levels[2]) + std::fabs(levels[2] - levels[4]), 0.05);
+  std::vector<double> held;
+  for (int tick = 7; tick < 12; tick += 2) {
+    size_t start = size_t(tick) * kTick, end = start + kTick;
+    held.push_back(Level(a, start, start + 64));
+    EXPECT_NEAR(Level(a, end - 64, end), held.back(), 1e-6) << tick;
+  }
+  EXPECT_GT(std::fabs(held[0] - held[1]) + std::fabs(held[1] - held[2]), 0.05);
   EXPECT_EQ(a.left, b.left);
+}
+
+// Each move of panbrello's swing glides over its tick, the row's first
+// tick too: from the centre to a quarter right, linearly.
+TEST(It, PanbrelloGlidesOverTheTick) {
+  Render r = RenderBytes(WriteIt(ItPattern("C-6 01 .. S52\n--- .. .. Y18")), 0.3);
+  double full = FullLevel();
+  size_t start = 6 * kTick, middle = start + kTick / 2, end = start + kTick;
+  EXPECT_NEAR(Level(r, start, start + 40) / full, 1, 0.03);
+  EXPECT_NEAR(Level(r, middle - 20, middle + 20) / full, (1 + 65 / 128.0) / 2, 0.03);
+  EXPECT_NEAR(Level(r, end - 40, end) / full, 65 / 128.0, 0.03);
 }
 
 // The panning stays where panbrello left it on the rows after, until the
