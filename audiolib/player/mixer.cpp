@@ -239,6 +239,15 @@ static float LastPlayed(const Voice &v, const Sample &s, const float *data, bool
   return linear ? a + (b - a) * float(at & 0xFFFFFFFFu) / 4294967296.0f : a;
 }
 
+// Adds a fall from `l` and `r` to frames `from` up to `to` of the mix,
+// leaving `l` and `r` where it stands then.
+static void AddFall(float &l, float &r, Planes mix, size_t from, size_t to) {
+  for (size_t i = from; i < to; i++) {
+    l *= kTailFall, r *= kTailFall;
+    mix.left[i] += l, mix.right[i] += r;
+  }
+}
+
 // Starts the fall of a voice whose sample ran out after `at` frames of the
 // block, from the value it last played at its gains.
 static void LeaveTail(const Voice &v, const Sample &s, size_t at, size_t frames, bool linear,
@@ -246,10 +255,7 @@ static void LeaveTail(const Voice &v, const Sample &s, size_t at, size_t frames,
   float l = s.end ? LastPlayed(v, s, s.data.data(), linear) * v.left : 0,
         r = s.end ? LastPlayed(v, s, s.data.data() + s.right, linear) * v.right : 0;
   if (l == 0 && r == 0) return;
-  for (size_t i = at; i < frames; i++) {
-    l *= kTailFall, r *= kTailFall;
-    mix.left[i] += l, mix.right[i] += r;
-  }
+  AddFall(l, r, mix, at, frames);
   scratch.tailLeft += l, scratch.tailRight += r;
 }
 
@@ -257,10 +263,7 @@ static void LeaveTail(const Voice &v, const Sample &s, size_t at, size_t frames,
 static void AddTails(MixScratch &scratch, Planes mix, size_t frames) {
   float l = scratch.tailLeft, r = scratch.tailRight;
   if (l == 0 && r == 0) return;
-  for (size_t i = 0; i < frames; i++) {
-    l *= kTailFall, r *= kTailFall;
-    mix.left[i] += l, mix.right[i] += r;
-  }
+  AddFall(l, r, mix, 0, frames);
   // Below 16-bit's last step it is gone.
   scratch.tailLeft = std::fabs(l) < 1e-6f ? 0 : l;
   scratch.tailRight = std::fabs(r) < 1e-6f ? 0 : r;
