@@ -77,13 +77,15 @@ static void Resample(const float *data, uint64_t &pos, uint64_t step, float *to,
       if (ramp) l += dl, r += dr;  // fixed gains stay as they are, -0 too
     }
   };
-  size_t i = 0;
-  for (; i + 4 <= frames; i += 4) {
-    next(false);
-    if (!Mix) __builtin_memcpy(to + i, &value, sizeof value);
-    else if (!ramp) AddFour(mix.left + i, value * left), AddFour(mix.right + i, value * right);
-    else add(i, 4);
-  }
+  // A loop for each case, so the one nearly every frame takes tests nothing.
+  size_t i = 0, whole = frames & ~size_t(3);
+  if (!Mix)
+    for (; i < whole; i += 4) next(false), __builtin_memcpy(to + i, &value, sizeof value);
+  else if (!ramp)
+    for (; i < whole; i += 4)
+      next(false), AddFour(mix.left + i, value * left), AddFour(mix.right + i, value * right);
+  else
+    for (; i < whole; i += 4) next(false), add(i, 4);
   if (i < frames) {
     next(true);
     if (!Mix) __builtin_memcpy(to + i, &value, sizeof value);
