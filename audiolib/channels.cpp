@@ -198,20 +198,24 @@ bool ToPcm16(const float *mix, int16_t *out, size_t count) {
   size_t i = 0;
 #ifdef __SSE2__
   // Eight at a time, the same clamp and rounding as below; the compiler
-  // finds no good narrowing to 16 bits itself.
-  const __m128 one = _mm_set1_ps(1), sign = _mm_set1_ps(-0.0f), half = _mm_set1_ps(0.5f);
+  // finds no good narrowing to 16 bits itself. Scaling by 32767 keeps the
+  // order of the samples against full scale, so the peaks are watched in the
+  // scaled samples; a NaN leaves them as they were (maxps and minps answer
+  // their second operand for it). Below -32768 the
+  // narrowing saturates by itself.
+  const __m128 full = _mm_set1_ps(32767), sign = _mm_set1_ps(-0.0f), half = _mm_set1_ps(0.5f);
   auto round = [&](__m128 x) {
-    x = _mm_min_ps(_mm_set1_ps(32767), _mm_max_ps(_mm_set1_ps(-32768), x * _mm_set1_ps(32767)));
+    x = _mm_min_ps(full, x);
     return _mm_cvttps_epi32(x + _mm_or_ps(_mm_and_ps(x, sign), half));
   };
-  __m128 peak = _mm_setzero_ps();
+  __m128 high = _mm_setzero_ps(), low = _mm_setzero_ps();
   for (; i + 8 <= count; i += 8) {
-    __m128 a = _mm_loadu_ps(mix + i), b = _mm_loadu_ps(mix + i + 4);
-    // maxps answers its second operand for a NaN: the peak so far stays.
-    peak = _mm_max_ps(_mm_max_ps(_mm_andnot_ps(sign, a), _mm_andnot_ps(sign, b)), peak);
+    __m128 a = _mm_loadu_ps(mix + i) * full, b = _mm_loadu_ps(mix + i + 4) * full;
+    high = _mm_max_ps(a, _mm_max_ps(b, high));
+    low = _mm_min_ps(a, _mm_min_ps(b, low));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packs_epi32(round(a), round(b)));
   }
-  over = _mm_movemask_ps(_mm_cmpgt_ps(peak, one));
+  over = _mm_movemask_ps(_mm_or_ps(_mm_cmpgt_ps(high, full), _mm_cmplt_ps(low, -full)));
 #endif
   for (; i < count; ++i) {
     // Branch-free clamp and round half away from zero, so it vectorises.

@@ -12,17 +12,19 @@ constexpr unsigned kRate = 44100;
 
 // A synthetic source: frame n is f(n) on both sides, for `length` frames.
 struct TestSource {
-  enum Shape { kConstant, kRamp, kSine } shape;
+  enum Shape { kConstant, kRamp, kSine, kStep } shape;
   double hz = 0;  // sine frequency at the source's own rate kRate
   size_t length = SIZE_MAX;
   size_t position = 0;
   bool *released = nullptr;
+  float peak = 1;  // kStep: its first eight frames, then 0.5
 
   float At(size_t n) const {
     switch (shape) {
       case kConstant: return 1.0f;
       case kRamp: return float(n) * 1e-6f;  // the output reveals the source position
       case kSine: return float(std::sin(2 * 3.14159265358979 * hz * double(n) / kRate));
+      case kStep: return n < 8 ? peak : 0.5f;
     }
     return 0;
   }
@@ -307,6 +309,33 @@ TEST_F(ChannelTest, MixPastFullScaleIsTurnedDownInsteadOfClipped) {
   for (size_t i = 0; i < after.size(); ++i) {
     double expected = 0.5 * std::sin(2 * 3.14159265358979 * 441 * double(Ms(1100) + i) / kRate);
     EXPECT_NEAR(after[i], expected * 32767, 1) << "frame " << i << " after the loud part";
+  }
+}
+
+// Only a mix past full scale turns the mix down: a peak of exactly full
+// scale, either way, or a NaN leaves the 0.5 after it at 16384; the least
+// step past full scale turns it down to 16383.
+TEST_F(ChannelTest, OnlyAMixPastFullScaleIsTurnedDown) {
+  const struct {
+    float peak;
+    int16_t after;
+  } cases[] = {
+      {1.0f, 16384},
+      {-1.0f, 16384},
+      {std::nextafter(1.0f, 2.0f), 16383},
+      {std::nextafter(-1.0f, -2.0f), 16383},
+      {NAN, 16384},
+  };
+  for (const auto &c : cases) {
+    ChannelsOpen(kRate);
+    auto *step = new TestSource{TestSource::kStep};
+    step->peak = c.peak;
+    ChannelPlay(AddChannel(step), false);
+    const std::vector<int16_t> pcm = RenderPcm16(16);  // the 16-bit conversion's wide path
+    if (!std::isnan(c.peak)) {
+      EXPECT_EQ(pcm[0], c.peak > 0 ? 32767 : -32767) << c.peak;
+    }
+    EXPECT_EQ(pcm[8], c.after) << c.peak;
   }
 }
 
