@@ -201,8 +201,7 @@ bool ToPcm16(const float *mix, int16_t *out, size_t count) {
   // finds no good narrowing to 16 bits itself. Scaling by 32767 keeps the
   // order of the samples against full scale, so the peaks are watched in the
   // scaled samples; a NaN leaves them as they were (maxps and minps answer
-  // their second operand for it). Below -32768 the
-  // narrowing saturates by itself.
+  // their second operand for it). Below -32768 the narrowing saturates.
   const __m128 full = _mm_set1_ps(32767), sign = _mm_set1_ps(-0.0f), half = _mm_set1_ps(0.5f);
   auto round = [&](__m128 x) {
     x = _mm_min_ps(full, x);
