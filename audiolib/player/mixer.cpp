@@ -77,11 +77,13 @@ static void Resample(const float *data, uint64_t &pos, uint64_t step, float *to,
       if (ramp) l += dl, r += dr;  // fixed gains stay as they are, -0 too
     }
   };
-  // A loop for each case, so the one nearly every frame takes tests nothing.
+  // A loop for each case, so the one nearly every frame takes tests nothing;
+  // that one two groups a turn.
   size_t i = 0, whole = frames & ~size_t(3);
   if (!Mix)
     for (; i < whole; i += 4) next(false), __builtin_memcpy(to + i, &value, sizeof value);
   else if (!ramp)
+#pragma GCC unroll 2
     for (; i < whole; i += 4)
       next(false), AddFour(mix.left + i, value * left), AddFour(mix.right + i, value * right);
   else
