@@ -87,7 +87,12 @@ static void Resample(const float *data, uint64_t &pos, uint64_t step, float *to,
     for (; i < whole; i += 4)
       next(false), AddFour(mix.left + i, value * left), AddFour(mix.right + i, value * right);
   else
-    for (; i < whole; i += 4) next(false), add(i, 4);
+    for (; i < whole; i += 4) {
+      // The gains step frame by frame as in `add`, and the frames take them four at once.
+      Floats gl, gr;
+      for (int k = 0; k < 4; k++) gl[k] = l, gr[k] = r, l += dl, r += dr;
+      next(false), AddFour(mix.left + i, value * gl), AddFour(mix.right + i, value * gr);
+    }
   if (i < frames) {
     next(true);
     if (!Mix) __builtin_memcpy(to + i, &value, sizeof value);
