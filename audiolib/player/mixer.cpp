@@ -39,15 +39,27 @@ static inline void AddFour(float *to, Floats frames) {
   __builtin_memcpy(to, &a, sizeof a);
 }
 
+// Four frames' gains from the pairs of left and right gains in the first two
+// lanes of `p`, as the four left gains and the four right ones.
+static inline void SplitPairs(const Floats (&p)[4], Floats &left, Floats &right) {
+  Floats a = __builtin_shufflevector(p[0], p[1], 0, 4, 1, 5);
+  Floats b = __builtin_shufflevector(p[2], p[3], 0, 4, 1, 5);
+  left = __builtin_shufflevector(a, b, 0, 1, 4, 5);
+  right = __builtin_shufflevector(a, b, 2, 3, 6, 7);
+}
+
 // A run of the sample's frames at the voice's pitch into mono `to`, linear
 // interpolation at `scale` 2^-32, nearest sample at 0. Four frames at a
 // time, each read with the next, the arithmetic in vectors; a last group's
 // spare lanes read the run's last frame again and write into the room
 // behind the frames (MONO_FRAMES). With `Mix` the frames are added at the
-// voice's gains into the planes `mix` instead, as AddRun would.
+// voice's gains into the planes `mix` instead, as AddRun would. Inlined:
+// runs are short, and a call's setup weighs on them.
 template <bool Mix>
-static void Resample(const float *data, uint64_t &pos, uint64_t step, float *to, size_t frames,
-                     float scale, Voice *v = nullptr, Planes mix = {}) {
+static inline __attribute__((always_inline)) void Resample(const float *data, uint64_t &pos,
+                                                           uint64_t step, float *to, size_t frames,
+                                                           float scale, Voice *v = nullptr,
+                                                           Planes mix = {}) {
   float l = Mix ? v->left : 0, r = Mix ? v->right : 0;
   float dl = Mix ? v->stepLeft : 0, dr = Mix ? v->stepRight : 0;
   bool ramp = dl != 0 || dr != 0;
@@ -86,13 +98,18 @@ static void Resample(const float *data, uint64_t &pos, uint64_t step, float *to,
 #pragma GCC unroll 2
     for (; i < whole; i += 4)
       next(false), AddFour(mix.left + i, value * left), AddFour(mix.right + i, value * right);
-  else
+  else if (whole) {
+    // The gains step frame by frame as in `add`, both in one vector, and the
+    // frames take them four at once.
+    Floats gains[4] = {{l, r}}, steps = {dl, dr}, gl, gr;
     for (; i < whole; i += 4) {
-      // The gains step frame by frame as in `add`, and the frames take them four at once.
-      Floats gl, gr;
-      for (int k = 0; k < 4; k++) gl[k] = l, gr[k] = r, l += dl, r += dr;
+      for (int k = 1; k < 4; k++) gains[k] = gains[k - 1] + steps;
+      SplitPairs(gains, gl, gr);
       next(false), AddFour(mix.left + i, value * gl), AddFour(mix.right + i, value * gr);
+      gains[0] = gains[3] + steps;
     }
+    l = gains[0][0], r = gains[0][1];
+  }
   if (i < frames) {
     next(true);
     if (!Mix) __builtin_memcpy(to + i, &value, sizeof value);
@@ -251,7 +268,22 @@ static float LastPlayed(const Voice &v, const Sample &s, const float *data, bool
 // Adds a fall from `l` and `r` to frames `from` up to `to` of the mix,
 // leaving `l` and `r` where it stands then.
 static void AddFall(float &l, float &r, Planes mix, size_t from, size_t to) {
-  for (size_t i = from; i < to; i++) {
+  size_t i = from;
+  if (FLT_EVAL_METHOD == 0 && i + 4 <= to) {
+    // Four frames' falls at once, both sides in one vector (x87 code keeps
+    // the falls wider than floats and goes on frame by frame).
+    const Floats fall = {kTailFall, kTailFall};
+    Floats falls[4] = {{l, r}}, left, right;
+    for (; i + 4 <= to; i += 4) {
+      falls[0] *= fall;
+      for (int k = 1; k < 4; k++) falls[k] = falls[k - 1] * fall;
+      SplitPairs(falls, left, right);
+      AddFour(mix.left + i, left), AddFour(mix.right + i, right);
+      falls[0] = falls[3];
+    }
+    l = falls[0][0], r = falls[0][1];
+  }
+  for (; i < to; i++) {
     l *= kTailFall, r *= kTailFall;
     mix.left[i] += l, mix.right[i] += r;
   }
