@@ -77,9 +77,9 @@ struct Lanes {
     }
   }
 
-  void Step(size_t i) {
+  // One frame through the four filters: the voices' input frames in, their outputs out.
+  Floats Filter(Floats now) {
     const Floats low = {-2, -2, -2, -2}, high = {2, 2, 2, 2};
-    Floats now = {x[0][i], x[1][i], x[2][i], x[3][i]};
     // The older output first, so only one add waits for the last one.
     Floats y = now * in + y2 * back2 + y1 * back1;
     // The outputs fed back saturate at twice full scale, as IT's do, so a
@@ -87,7 +87,41 @@ struct Lanes {
     y2 = y1;
     y1 = y < low ? low : y;
     y1 = y > high ? high : y1;
+    return y;
+  }
+
+  void Step(size_t i) {
+    Floats y = Filter(Floats{x[0][i], x[1][i], x[2][i], x[3][i]});
     for (int j = count; j-- > 0;) x[j][i] = y[j];
+  }
+
+  // Frames i..i+3: each voice's four read as one vector and turned into the
+  // four frames' vectors of all voices, and back.
+  void StepFour(size_t i) {
+    Floats f[4];
+    for (int j = 0; j < 4; j++) __builtin_memcpy(&f[j], x[j] + i, sizeof f[j]);
+    Transpose(f);
+    for (int k = 0; k < 4; k++) f[k] = Filter(f[k]);
+    Transpose(f);
+    for (int j = count; j-- > 0;) __builtin_memcpy(x[j] + i, &f[j], sizeof f[j]);
+  }
+
+  static void Transpose(Floats (&f)[4]) {
+    Floats a = __builtin_shufflevector(f[0], f[1], 0, 4, 1, 5);
+    Floats b = __builtin_shufflevector(f[0], f[1], 2, 6, 3, 7);
+    Floats c = __builtin_shufflevector(f[2], f[3], 0, 4, 1, 5);
+    Floats d = __builtin_shufflevector(f[2], f[3], 2, 6, 3, 7);
+    f[0] = __builtin_shufflevector(a, c, 0, 1, 4, 5);
+    f[1] = __builtin_shufflevector(a, c, 2, 3, 6, 7);
+    f[2] = __builtin_shufflevector(b, d, 0, 1, 4, 5);
+    f[3] = __builtin_shufflevector(b, d, 2, 3, 6, 7);
+  }
+
+  // Frames `from` up to `to`, four at a time while four remain.
+  void Run(size_t from, size_t to) {
+    size_t i = from;
+    for (; i + 4 <= to; i += 4) StepFour(i);
+    for (; i < to; i++) Step(i);
   }
 
   void Store(Voice *const *voices) const {
@@ -101,15 +135,14 @@ void FilterVoices(Voice *const *voices, float *const *frames, int count, const s
   Lanes a, b;
   a.Load(voices, frames, count < 4 ? count : 4);
   if (count <= 4) {
-    for (size_t i = 0; i < lengths[0]; i++) a.Step(i);
+    a.Run(0, lengths[0]);
     a.Store(voices);
     return;
   }
   // Two groups in one loop: one's feedback chain runs while the other's waits.
   b.Load(voices + 4, frames + 4, count - 4);
-  size_t i = 0;
-  for (; i < lengths[0] && i < lengths[1]; i++) a.Step(i), b.Step(i);
-  for (size_t k = i; k < lengths[0]; k++) a.Step(k);
-  for (size_t k = i; k < lengths[1]; k++) b.Step(k);
+  size_t i = 0, both = lengths[0] < lengths[1] ? lengths[0] : lengths[1];
+  for (; i + 4 <= both; i += 4) a.StepFour(i), b.StepFour(i);
+  a.Run(i, lengths[0]), b.Run(i, lengths[1]);
   a.Store(voices), b.Store(voices + 4);
 }
