@@ -77,21 +77,23 @@ struct Lanes {
     }
   }
 
-  // One frame through the four filters: the voices' input frames in, their outputs out.
-  Floats Filter(Floats now) {
+  // One frame through the four filters: the voices' input frames in, their
+  // outputs out.
+  void Filter(Floats &frame) {
     const Floats low = {-2, -2, -2, -2}, high = {2, 2, 2, 2};
     // The older output first, so only one add waits for the last one.
-    Floats y = now * in + y2 * back2 + y1 * back1;
+    Floats y = frame * in + y2 * back2 + y1 * back1;
     // The outputs fed back saturate at twice full scale, as IT's do, so a
     // ringing resonance distorts instead of growing.
     y2 = y1;
     y1 = y < low ? low : y;
     y1 = y > high ? high : y1;
-    return y;
+    frame = y;
   }
 
   void Step(size_t i) {
-    Floats y = Filter(Floats{x[0][i], x[1][i], x[2][i], x[3][i]});
+    Floats y = {x[0][i], x[1][i], x[2][i], x[3][i]};
+    Filter(y);
     for (int j = count; j-- > 0;) x[j][i] = y[j];
   }
 
@@ -101,7 +103,7 @@ struct Lanes {
     Floats f[4];
     for (int j = 0; j < 4; j++) __builtin_memcpy(&f[j], x[j] + i, sizeof f[j]);
     Transpose(f);
-    for (int k = 0; k < 4; k++) f[k] = Filter(f[k]);
+    for (int k = 0; k < 4; k++) Filter(f[k]);
     Transpose(f);
     for (int j = count; j-- > 0;) __builtin_memcpy(x[j] + i, &f[j], sizeof f[j]);
   }
