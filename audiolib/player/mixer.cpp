@@ -48,8 +48,18 @@ static inline void SplitPairs(const Floats (&p)[4], Floats &left, Floats &right)
   right = __builtin_shufflevector(a, b, 2, 3, 6, 7);
 }
 
+// Fractions of 2^32 as floats, rounded as converting them and scaling by
+// 2^-32 would round them: each half of a fraction becomes the mantissa of
+// a float of its own scale (128 + high 2^-16, 2^-9 + low 2^-32), exactly,
+// and their sum, less 128 + 2^-9, rounds once. No conversion of unsigned
+// lanes, which the vector units lack.
+static inline void Scale(const Fractions &f, Floats &to) {
+  Floats high = (Floats)((f >> 16) | 0x43000000u), low = (Floats)((f & 0xFFFFu) | 0x3B000000u);
+  to = (high - (128.0f + 1.0f / 512)) + low;
+}
+
 // A run of the sample's frames at the voice's pitch into mono `to`, linear
-// interpolation at `scale` 2^-32, nearest sample at 0. Four frames at a
+// interpolation or (`linear` false) the nearest sample. Four frames at a
 // time, each read with the next, the arithmetic in vectors; a last group's
 // spare lanes read the run's last frame again and write into the room
 // behind the frames (MONO_FRAMES). With `Mix` the frames are added at the
@@ -58,14 +68,16 @@ static inline void SplitPairs(const Floats (&p)[4], Floats &left, Floats &right)
 template <bool Mix>
 static inline __attribute__((always_inline)) void Resample(const float *data, uint64_t &pos,
                                                            uint64_t step, float *to, size_t frames,
-                                                           float scale, Voice *v = nullptr,
+                                                           bool linear, Voice *v = nullptr,
                                                            Planes mix = {}) {
   float l = Mix ? v->left : 0, r = Mix ? v->right : 0;
   float dl = Mix ? v->stepLeft : 0, dr = Mix ? v->stepRight : 0;
   bool ramp = dl != 0 || dr != 0;
   Floats left = {l, l, l, l}, right = {r, r, r, r};
   uint64_t p = pos, last = pos + step * (frames - 1);
-  Fractions fraction = uint32_t(p) + Fractions{0, 1, 2, 3} * uint32_t(step);
+  // Nearest: every fraction stays 0.
+  uint32_t lane = linear ? uint32_t(step) : 0;
+  Fractions fraction = (linear ? uint32_t(p) : 0) + Fractions{0, 1, 2, 3} * lane;
   Floats value;
   // The next four frames into `value`; `held`, the lanes past the run read
   // its last frame.
@@ -77,10 +89,10 @@ static inline __attribute__((always_inline)) void Resample(const float *data, ui
     Floats high = __builtin_shufflevector(q[2], q[3], 0, 1, 2, 3);
     Floats a = __builtin_shufflevector(low, high, 0, 2, 4, 6);
     Floats b = __builtin_shufflevector(low, high, 1, 3, 5, 7);
-    // A power of two (or 0) scales the fractions exactly, so the sum rounds
-    // as if it scaled the product.
-    value = a + (b - a) * (__builtin_convertvector(fraction, Floats) * scale);
-    fraction += 4 * uint32_t(step);
+    Floats t;
+    Scale(fraction, t);
+    value = a + (b - a) * t;
+    fraction += 4 * lane;
   };
   // Frames added one by one, the gains stepped while they ramp.
   auto add = [&](size_t i, size_t n) {
@@ -173,15 +185,14 @@ static size_t RenderVoice(Voice &v, float *to, float *right, size_t frames, bool
     size_t run = frames - done;
     if (ahead <= v.step * run) run = size_t((ahead + v.step - 1) / v.step);
     if (mix.left && v.ramp && run > v.ramp) run = v.ramp;
-    float scale = linear ? 1.0f / 4294967296.0f : 0;
     uint64_t pos = v.pos;
     if (silent) v.pos += v.step * run;
     else if (FLT_EVAL_METHOD == 0 && mix.left)
-      Resample<true>(s.data.data(), v.pos, v.step, nullptr, run, scale, &v, mix.At(done)),
+      Resample<true>(s.data.data(), v.pos, v.step, nullptr, run, linear, &v, mix.At(done)),
           EndRun(v, run);
-    else Resample<false>(s.data.data(), v.pos, v.step, to + done, run, scale);
+    else Resample<false>(s.data.data(), v.pos, v.step, to + done, run, linear);
     if (right && !silent)
-      Resample<false>(s.data.data() + s.right, pos, v.step, right + done, run, scale);
+      Resample<false>(s.data.data() + s.right, pos, v.step, right + done, run, linear);
     done += run;
   }
   return silent ? 0 : done;

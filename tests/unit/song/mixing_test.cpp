@@ -3,8 +3,10 @@
 // caller's buffers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
+#include "audiolib/player/mixer.h"
 #include "tests/unit/song/render.h"
 
 // Everything the block mixer splits on at once: eight filtered voices (two
@@ -53,4 +55,37 @@ TEST(Mixing, BuffersOfAnySizeRenderTheSame) {
     SongFree(whole);
     SongFree(pieces);
   }
+}
+
+// The resampler's vectors give each frame exactly what the two-frame
+// formula gives it: a + (b - a) * t, t the position's fraction of 2^32 as
+// a float scaled by 2^-32 (0 for the nearest frame), at the voice's gains
+// added to silence. Steps below and above a frame reach fractions of every
+// size; 255 frames leave a last group of three.
+TEST(Mixing, ResampledFramesAreTheTwoFrameFormula) {
+  Sample s;
+  for (int i = 0; i < 4096; i++) s.data.push_back(float(std::sin(i * 0.37) * 0.9));
+  s.data.push_back(0);  // the guard frame
+  s.end = 4096;
+  const uint64_t steps[] = {0x9E3779B9u, 0x2B3C5D7E1ull, 0x100000000ull, 0xFFFFFFFFull};
+  for (bool linear : {true, false})
+    for (uint64_t step : steps) {
+      Voice v;
+      v.sample = &s;
+      v.pos = 0x1234567890ull;
+      v.step = step;
+      SetVoiceGains(v, 0.5f, 0.3f, 0);
+      const uint64_t start = v.pos;
+      MixScratch scratch;
+      float out[2 * 255];
+      MixVoices(&v, 1, out, 255, linear, scratch);
+      for (size_t k = 0; k < 255; k++) {
+        uint64_t p = start + k * step;
+        float a = s.data[p >> 32], b = s.data[(p >> 32) + 1];
+        float t = linear ? float(uint32_t(p)) * (1.0f / 4294967296.0f) : 0.0f;
+        float value = a + (b - a) * t;
+        ASSERT_EQ(out[2 * k], 0.0f + value * 0.5f) << "frame " << k << " step " << step;
+        ASSERT_EQ(out[2 * k + 1], 0.0f + value * 0.3f) << "frame " << k << " step " << step;
+      }
+    }
 }
