@@ -145,7 +145,11 @@ void Trigger(Player &p, Channel &c, int note) {
     const Instrument &ins = *c.instrument;
     c.newNoteAction = ins.newNoteAction;
     StartFilter(c, ins);
-    c.noteScale = float(s.globalVolume * ins.globalVolume) * (1.0f / (64 * 128));
+    // The reference keeps the two as one whole number 0..64: the
+    // instrument's in 64ths, their product rounded down.
+    if (Rules(m).wholeLevels)
+      c.noteScale = float(s.globalVolume * (ins.globalVolume >> 1) >> 6) * (1.0f / 64);
+    else c.noteScale = float(s.globalVolume * ins.globalVolume) * (1.0f / (64 * 128));
     // A default panning, the instrument's or the sample's, ends surround too.
     if (ins.defaultPanning >= 0) c.panning = ins.defaultPanning, c.surround = false;
     if (s.hasPanning) c.panning = s.panning, c.surround = false;

@@ -222,6 +222,33 @@ TEST(It, ChannelVolumeFromTheHeader) {
   EXPECT_NEAR(TickLevel(RenderBytes(WriteIt(m), 0.1), 1) / FullLevel(), 0.25, 0.02);
 }
 
+// A note's level goes in whole steps, 16 per step of the mixing volume (768
+// at the usual 48), and the instrument's global volume counts in 64ths: at
+// the lowest volumes the level falls short of the exact product.
+TEST(It, NoteLevelsInWholeSteps) {
+  struct Case {
+    const char *name;
+    int instrumentGlobal, sampleGlobal, volume, channelVolume;
+    double level;  // of full volume
+  } cases[] = {
+      {"instrument global 3 plays as 2", 3, 64, 64, 64, 2 / 128.0},
+      {"instrument global 1 is silent", 1, 64, 64, 64, 0},
+      {"volume 51 of sample global 1: 9 steps, not 9.56", 128, 1, 51, 64, 9 / 768.0},
+      {"and at channel volume 32: 4 steps, not 4.78", 128, 1, 51, 32, 4 / 768.0},
+      {"full sample global: exact", 128, 64, 51, 32, 51 / 128.0},
+  };
+  double full = FullLevel();
+  for (const Case &c : cases) {
+    MwModule m = ItPattern("C-6 01");
+    m.instruments[0].globalVolume = c.instrumentGlobal;
+    m.instruments[0].samples[0].globalVolume = c.sampleGlobal;
+    m.instruments[0].samples[0].volume = c.volume;
+    m.channelVolume = {c.channelVolume};
+    double level = TickLevel(RenderBytes(WriteIt(m), 0.1), 1) / full;
+    EXPECT_NEAR(level, c.level, c.level * 0.01 + 1e-6) << c.name;
+  }
+}
+
 struct PitchCase {
   const char *name;
   const char *rows;
