@@ -78,6 +78,8 @@ TEST(It, VolumeEffects) {
       {"but not one cut by ^^^", "C-6 01\n^^^\n--- 01", 13, 0},
       {"a number alone while nothing plays: the next note takes it", "--- 01\nC-6", 7, 1},
       {"with its sample's volume", "--- 01 20\nC-6", 7, 1},
+      {"a note before any number: a number alone plays it", "C-6\n--- 01", 7, 1},
+      {"but not a note beside a missing instrument", "C-6 05\n--- 01", 7, 0},
       {"SD2 delays to tick 2", "C-6 01 .. SD2", 1, 0},
       {"SD0 plays as SD1", "C-6 01 .. SD0", 1, 1},
       {"S00 recalls SD2: silent on tick 1", "C-6 01 .. SD2\n^^^\nC-6 01 .. S00", 13, 0},
