@@ -72,7 +72,7 @@ static int ItAutoVibrato(Channel &c, const AutoVibrato &vib) {
 // `held`: its sustain holds, as while the key is down.
 static bool RunEnvelope(const Envelope &e, int &tick, const Channel &c, int off, bool it, bool held,
                         int &value, int scale = 1) {
-  if (!e.on || (c.envelopesOff & off)) return false;
+  if (!EnvelopeOn(e, c, off)) return false;
   value = EnvelopeValue(e, tick, scale);
   AdvanceEnvelope(e, tick, held, it);
   return true;

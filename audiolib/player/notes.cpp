@@ -6,7 +6,7 @@
 void KeyOff(const Module &m, Channel &c) {
   c.keyOn = false;
   const Instrument *ins = c.playing;
-  bool envelope = ins && ins->volume.on && !(c.envelopesOff & 1);
+  bool envelope = ins && EnvelopeOn(ins->volume, c, 1);
   if (m.tracker == IT) {
     if (c.sample && c.sample->released >= 0) {
       c.sample = &m.samples[size_t(c.sample->released)];
@@ -144,7 +144,7 @@ void Trigger(Player &p, Channel &c, int note) {
   if (m.tracker == IT) {
     // IT restarts the envelopes on every note, instrument number or not.
     ResetEnvelopes(c);
-    c.envelopesOff = 0;
+    c.envelopesOff = c.envelopesOn = 0;
     const Instrument &ins = *c.instrument;
     c.newNoteAction = ins.newNoteAction;
     StartFilter(c, ins);
