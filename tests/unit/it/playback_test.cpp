@@ -645,6 +645,17 @@ TEST(It, NumberWithoutASampleKeepsTheEnvelopesSwitched) {
   EXPECT_NEAR(TickLevel(r, 7) / TickLevel(r, 1), 64 / 48.0, 0.02);
 }
 
+// A note of an instrument without a sample for its key is ignored: the
+// playing note goes on at its pitch and level.
+TEST(It, NoteWithoutASampleLeavesThePlayingNote) {
+  MwModule m = ItPattern("C-6 01\nD-6 02");
+  m.instruments.push_back(MwInstrument{});
+  Render r = RenderBytes(WriteIt(m), 0.3);
+  ASSERT_GT(TickLevel(r, 1), 0.05);
+  EXPECT_NEAR(TickLevel(r, 7) / TickLevel(r, 1), 1, 0.02);
+  EXPECT_NEAR(Frequency(r, TickStart(7), TickEnd(10)), kC6, 2);
+}
+
 // An envelope that falls silent after 4 ticks. An instrument number without
 // a new note brings it back only beside a portamento in compatible-Gxx mode,
 // or without one with old effects; beside === with old effects too.
