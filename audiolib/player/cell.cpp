@@ -7,9 +7,9 @@
 
 // IT: an instrument number without a new note (alone, beside a key off or a
 // tone portamento) brings back its sample's volume and panning for the
-// playing note; it restarts the envelopes, carried ones too, and the fade-out
-// volume beside a portamento in compatible-Gxx mode, and without one with old
-// effects. A key off and a running fade-out stay as they are.
+// playing note (if it has a sample for the key); it restarts the envelopes, carried ones too, and
+// the fade-out volume beside a portamento in compatible-Gxx mode, and without one with old effects.
+// A key off and a running fade-out stay as they are.
 static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Instrument *was) {
   if (!c.sample) return;
   uint16_t k = c.key ? c.instrument->sampleOf[c.key - 1] : 0xFFFF;
@@ -23,7 +23,7 @@ static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Ins
       c.envelopesOff = uint8_t(on ? c.envelopesOff & ~bit : c.envelopesOff | bit);
     }
   }
-  ResetVolume(m, c, k < m.samples.size() ? m.samples[k] : *c.sample);
+  if (k < m.samples.size()) ResetVolume(m, c, m.samples[k]);
   if (porta ? !m.linkedPorta : m.oldEffects)
     c.volumeTick = c.panningTick = c.pitchTick = 0, c.fade = 32768;
 }

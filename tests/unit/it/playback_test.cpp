@@ -646,7 +646,8 @@ TEST(It, NumberWithoutASampleKeepsTheEnvelopesSwitched) {
 }
 
 // A note of an instrument without a sample for its key is ignored: the
-// playing note goes on at its pitch and level.
+// playing note goes on at its pitch and level. The number alone keeps the
+// volume set too: no sample's volume to bring back.
 TEST(It, NoteWithoutASampleLeavesThePlayingNote) {
   MwModule m = ItPattern("C-6 01\nD-6 02");
   m.instruments.push_back(MwInstrument{});
@@ -654,6 +655,8 @@ TEST(It, NoteWithoutASampleLeavesThePlayingNote) {
   ASSERT_GT(TickLevel(r, 1), 0.05);
   EXPECT_NEAR(TickLevel(r, 7) / TickLevel(r, 1), 1, 0.02);
   EXPECT_NEAR(Frequency(r, TickStart(7), TickEnd(10)), kC6, 2);
+  m.patterns[0] = ItPattern("C-6 01 30\n--- 02").patterns[0];
+  EXPECT_NEAR(TickLevel(RenderBytes(WriteIt(m), 0.3), 7) / FullLevel(), 0.5, 0.02);
 }
 
 // An envelope that falls silent after 4 ticks. An instrument number without
