@@ -379,6 +379,17 @@ TEST(It, DuplicateCheckCutsTheOldNote) {
   EXPECT_NEAR(TickLevel(checked, 15) / FullLevel(), 1, 0.05) << "each new note cuts the last";
 }
 
+// The duplicate check meets the notes in the background only: under new
+// note action cut the old note is cut, whatever the check's action says
+// (here key off, which would leave it sounding without a fade-out).
+TEST(It, DuplicateCheckAfterANoteCut) {
+  MwModule m = ItPattern("C-6 01\nC-7 01");
+  m.instruments[0].duplicateCheck = 3, m.instruments[0].duplicateAction = 1;
+  EXPECT_NEAR(TickLevel(RenderBytes(WriteIt(m), 0.3), 7) / FullLevel(), 1, 0.05);
+  m.instruments[0].newNoteAction = 1;  // continue: in the background the check keys it off
+  EXPECT_NEAR(TickLevel(RenderBytes(WriteIt(m), 0.3), 7) / FullLevel(), 2, 0.1);
+}
+
 TEST(It, InstrumentMapsNotesToSamples) {
   MwModule m = ItPattern("C-4 01\n--- ..\n--- ..\n--- ..\nC-6 01");
   MwSample high = m.instruments[0].samples[0];
