@@ -46,8 +46,11 @@ void EndNoteForNew(Player &p, Channel &c, int key, const Instrument *next) {
     if (b.parent == self && Duplicate(m, b, key, next)) NoteAction(m, b, DuplicateAction(*next));
   }
   if (!c.sample || c.gain <= 0) return;
+  // The duplicate check meets notes in the background: one cut by its new
+  // note action never gets there.
+  if (c.newNoteAction == 0) return;  // cut: the new note simply takes the voice
   int action = Duplicate(m, c, key, next) ? DuplicateAction(*next) : c.newNoteAction;
-  if (action == 0) return;  // cut: the new note simply takes the voice
+  if (action == 0) return;
   Channel &b = BackgroundChannel(p);
   b = c;
   b.parent = self;

@@ -7,13 +7,23 @@
 
 // IT: an instrument number without a new note (alone, beside a key off or a
 // tone portamento) brings back its sample's volume and panning for the
-// playing note; it restarts the envelopes, carried ones too, and the fade-out
-// volume beside a portamento in compatible-Gxx mode, and without one with old
-// effects. A key off and a running fade-out stay as they are.
-static void ItInstrumentAlone(const Module &m, Channel &c, bool porta) {
+// playing note (if it has a sample for the key); it restarts the envelopes, carried ones too, and
+// the fade-out volume beside a portamento in compatible-Gxx mode, and without one with old effects.
+// A key off and a running fade-out stay as they are.
+static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Instrument *was) {
   if (!c.sample) return;
   uint16_t k = c.key ? c.instrument->sampleOf[c.key - 1] : 0xFFFF;
-  ResetVolume(m, c, k < m.samples.size() ? m.samples[k] : *c.sample);
+  // Without a sample for the key the envelopes stay switched as the last
+  // note's were, though they run the new instrument's points.
+  if (k >= m.samples.size() && was && was != c.instrument) {
+    const Envelope *last[3] = {&was->volume, &was->panning, &was->pitch};
+    for (int bit = 1, i = 0; i < 3; i++, bit <<= 1) {
+      bool on = EnvelopeOn(*last[i], c, bit);
+      c.envelopesOn = uint8_t(on ? c.envelopesOn | bit : c.envelopesOn & ~bit);
+      c.envelopesOff = uint8_t(on ? c.envelopesOff & ~bit : c.envelopesOff | bit);
+    }
+  }
+  if (k < m.samples.size()) ResetVolume(m, c, m.samples[k]);
   if (porta ? !m.linkedPorta : m.oldEffects)
     c.volumeTick = c.panningTick = c.pitchTick = 0, c.fade = 32768;
 }
@@ -76,6 +86,7 @@ void ApplyCell(Player &p, Channel &c) {
   bool sameInstrument = next == c.instrument;
   c.instrument = next;
   if (m.tracker == ST3 && cell.instrument) c.st3Finetune = -1;  // back to the sample's C2SPD
+  const Instrument *was = c.playing;
   if (m.tracker != FT2) c.playing = next;
   if (Rules(m).ptOffset && cell.instrument) c.ptStart = 0, c.ptPast = false;
   if (cell.note == NOTE_OFF) {
@@ -135,7 +146,7 @@ void ApplyCell(Player &p, Channel &c) {
   if (m.tracker == IT && (c.trigger || cell.note)) c.waitingInstrument = 0;
   if (number && (c.playing || c.instrument)) {
     if (m.tracker == IT && !c.trigger) {
-      ItInstrumentAlone(m, c, porta);
+      ItInstrumentAlone(m, c, porta, was);
       if (!c.sample) c.waitingInstrument = number;
     } else if (cell.note < NOTE_FADE) {
       ResetInstrument(p, c, number);

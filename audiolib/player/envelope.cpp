@@ -72,7 +72,7 @@ static int ItAutoVibrato(Channel &c, const AutoVibrato &vib) {
 // `held`: its sustain holds, as while the key is down.
 static bool RunEnvelope(const Envelope &e, int &tick, const Channel &c, int off, bool it, bool held,
                         int &value, int scale = 1) {
-  if (!e.on || (c.envelopesOff & off)) return false;
+  if (!EnvelopeOn(e, c, off)) return false;
   value = EnvelopeValue(e, tick, scale);
   AdvanceEnvelope(e, tick, held, it);
   return true;
@@ -110,8 +110,15 @@ void FinishTick(Player &p, Channel &c) {
     else if (c.sample) vibratoUp = ItAutoVibrato(c, c.sample->vibrato);
   }
   int volume = c.muted ? 0 : HeardVolume(m, c);
-  c.gain = float(volume * envVolume) * float(c.fade) * float(p.globalVolume * c.channelVolume) *
-           c.noteScale * (1.0f / (64.0f * 64.0f * 32768.0f * 64.0f)) / float(m.globalMax * scale);
+  float level = float(volume * envVolume) * float(c.channelVolume) * c.noteScale *
+                (1.0f / (64.0f * 64.0f * 64.0f)) / float(scale);
+  // The reference mixes a note's volume, envelope, channel and sample
+  // volumes in whole steps, 16 per step of the mixing volume at full level.
+  if (Rules(m).wholeLevels && m.mixVolume) {
+    float steps = float(16 * m.mixVolume);
+    level = std::floor(level * steps) / steps;
+  }
+  c.gain = level * float(c.fade) * float(p.globalVolume) * (1.0f / 32768.0f) / float(m.globalMax);
   int panning = c.panning + c.notePanOffset + c.panOffset;
   panning = panning < 0 ? 0 : panning > 255 ? 255 : panning;
   int room = 128 - (panning < 128 ? 128 - panning : panning - 128);

@@ -24,7 +24,8 @@ void MidiMacro(const Player &p, Channel &c, int param) {
 }
 
 void UpdateVoiceFilter(Voice &v, const Channel &c, unsigned rate) {
-  if (c.trigger && !c.keepFilter) v.filtered = false, v.y1 = v.y2 = v.rightY1 = v.rightY2 = 0;
+  if (c.trigger && !c.keepFilter)
+    v.filtered = false, v.y1 = v.y2 = v.rightY1 = v.rightY2 = v.filteredLeft = v.filteredRight = 0;
   float cutoff = float(c.cutoff * c.filterEnvelope) * (1.0f / (64 * 256));
   // IT leaves the filter as it was at full cutoff without resonance: a new
   // note plays unfiltered, a filtered one keeps its last filter.

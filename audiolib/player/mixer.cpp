@@ -4,6 +4,7 @@
 // interleaved once per block.
 #include "player/mixer.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -276,49 +277,40 @@ static float LastPlayed(const Voice &v, const Sample &s, const float *data, bool
   return linear ? a + (b - a) * float(at & 0xFFFFFFFFu) / 4294967296.0f : a;
 }
 
-// Adds a fall from `l` and `r` to frames `from` up to `to` of the mix,
-// leaving `l` and `r` where it stands then.
-static void AddFall(float &l, float &r, Planes mix, size_t from, size_t to) {
-  size_t i = from;
-  if (FLT_EVAL_METHOD == 0 && i + 4 <= to) {
-    // Four frames' falls at once, both sides in one vector (x87 code keeps
-    // the falls wider than floats and goes on frame by frame).
-    const Floats fall = {kTailFall, kTailFall};
-    Floats falls[4] = {{l, r}}, left, right;
-    for (; i + 4 <= to; i += 4) {
-      falls[0] *= fall;
-      for (int k = 1; k < 4; k++) falls[k] = falls[k - 1] * fall;
-      SplitPairs(falls, left, right);
-      AddFour(mix.left + i, left), AddFour(mix.right + i, right);
-      falls[0] = falls[3];
-    }
-    l = falls[0][0], r = falls[0][1];
-  }
-  for (; i < to; i++) {
-    l *= kTailFall, r *= kTailFall;
-    mix.left[i] += l, mix.right[i] += r;
-  }
-}
-
 // Starts the fall of a voice whose sample ran out after `at` frames of the
-// block, from the value it last played at its gains.
-static void LeaveTail(const Voice &v, const Sample &s, size_t at, size_t frames, bool linear,
-                      MixScratch &scratch, Planes mix) {
-  float l = s.end ? LastPlayed(v, s, s.data.data(), linear) * v.left : 0,
-        r = s.end ? LastPlayed(v, s, s.data.data() + s.right, linear) * v.right : 0;
-  if (l == 0 && r == 0) return;
-  AddFall(l, r, mix, at, frames);
-  scratch.tailLeft += l, scratch.tailRight += r;
+// block, from the value it last played at its gains: `l` and `r`.
+static void LeaveTail(float l, float r, size_t at, MixScratch &scratch) {
+  if (l != 0 || r != 0) scratch.tails.push_back({at, l, r});
 }
 
-// Adds the falls left by earlier blocks' voices.
+static void LeaveTail(const Voice &v, const Sample &s, size_t at, bool linear,
+                      MixScratch &scratch) {
+  if (s.end)
+    LeaveTail(LastPlayed(v, s, s.data.data(), linear) * v.left,
+              LastPlayed(v, s, s.data.data() + s.right, linear) * v.right, at, scratch);
+}
+
+// Adds the falls to the mix: the earlier blocks' and this block's new ones
+// joining on their frames.
 static void AddTails(MixScratch &scratch, Planes mix, size_t frames) {
   float l = scratch.tailLeft, r = scratch.tailRight;
-  if (l == 0 && r == 0) return;
-  AddFall(l, r, mix, 0, frames);
-  // Below 16-bit's last step it is gone.
-  scratch.tailLeft = std::fabs(l) < 1e-6f ? 0 : l;
-  scratch.tailRight = std::fabs(r) < 1e-6f ? 0 : r;
+  if (l == 0 && r == 0 && scratch.tails.empty()) return;
+  std::vector<MixScratch::Tail> &tails = scratch.tails;
+  std::stable_sort(
+      tails.begin(), tails.end(),
+      [](const MixScratch::Tail &a, const MixScratch::Tail &b) { return a.at < b.at; });
+  size_t next = 0;
+  for (size_t i = 0; i < frames; i++) {
+    for (; next < tails.size() && tails[next].at == i; next++)
+      l += tails[next].left, r += tails[next].right;
+    l *= kTailFall, r *= kTailFall;
+    // Below 16-bit's last step it is gone.
+    if (std::fabs(l) < 1e-6f) l = 0;
+    if (std::fabs(r) < 1e-6f) r = 0;
+    mix.left[i] += l, mix.right[i] += r;
+  }
+  tails.clear();
+  scratch.tailLeft = l, scratch.tailRight = r;
 }
 
 void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool linear,
@@ -378,7 +370,6 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
   float buffers[2][2][MONO_FRAMES], left[MIX_BLOCK], right[MIX_BLOCK];
   for (size_t i = 0; i < frames; i++) left[i] = right[i] = 0;
   Planes mix = {left, right};
-  AddTails(scratch, mix, frames);
   Ready ready[2];
   int pending = 0;
   slot = 0;
@@ -388,6 +379,11 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
     if (slot < filtered && scratch.rendered[slot].voice == &v) {
       const MixScratch::Rendered &done = scratch.rendered[slot++];
       r = {&v, done.left, done.right, done.length};
+      // A filtered voice falls away from its last filtered frame, of this block or the last.
+      if (done.length)
+        v.filteredLeft = done.left[done.length - 1], v.filteredRight = done.right[done.length - 1];
+      if (!v.sample)
+        LeaveTail(v.filteredLeft * v.left, v.filteredRight * v.right, done.length, scratch);
     } else if (FLT_EVAL_METHOD == 0 && v.sample && !v.sample->right) {
       // A mono voice goes straight into the mix, after the one waiting, so
       // the sums keep their order.
@@ -395,14 +391,14 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
       pending = 0;
       const Sample &s = *v.sample;
       size_t length = RenderVoice(v, nullptr, nullptr, frames, linear, mix);
-      if (!v.sample) LeaveTail(v, s, length, frames, linear, scratch, mix);
+      if (!v.sample) LeaveTail(v, s, length, linear, scratch);
       continue;
     } else if (v.sample) {
       // A stereo sample: each channel into its own side.
       const Sample &s = *v.sample;
       float *left = buffers[pending][0], *right = s.right ? buffers[pending][1] : nullptr;
       r = {&v, left, right ? right : left, RenderVoice(v, left, right, frames, linear)};
-      if (!v.sample) LeaveTail(v, s, r.length, frames, linear, scratch, mix);
+      if (!v.sample) LeaveTail(v, s, r.length, linear, scratch);
     } else continue;
     if (!r.length) continue;
     // x87 code keeps sums and gains wider than floats in its registers, so
@@ -411,5 +407,6 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
     else if (++pending == 2) AddTwo(ready[0], ready[1], mix), pending = 0;
   }
   if (pending) AddVoice(*ready[0].voice, ready[0].left, ready[0].right, mix, ready[0].length);
+  AddTails(scratch, mix, frames);
   for (size_t i = 0; i < frames; i++) out[2 * i] = left[i], out[2 * i + 1] = right[i];
 }

@@ -20,7 +20,8 @@ struct Voice {
   float filterIn = 1, filterBack1 = 0, filterBack2 = 0;  // y = in*x + back1*y1 + back2*y2
   float y1 = 0, y2 = 0;                                  // the filter's last two outputs
   float rightY1 = 0, rightY2 = 0;  // a stereo sample's right channel's, through the same filter
-  const Sample *swap = nullptr;    // ProTracker: the sample whose loop follows this one's end
+  float filteredLeft = 0, filteredRight = 0;  // the last frame mixed after the filter, before gains
+  const Sample *swap = nullptr;  // ProTracker: the sample whose loop follows this one's end
 };
 
 // Heads for new gains over `frames` output frames (0 = at once).
@@ -54,7 +55,13 @@ struct MixScratch {
   std::vector<Voice> rightLanes;  // a stereo voice's filter as its right channel runs through it
   // What the voices whose samples ran out left behind: their last frame at
   // their gains, falling away by a 256th each frame instead of clicking.
+  // One fall for all, frame by frame, so it sums alike however the blocks split.
   float tailLeft = 0, tailRight = 0;
+  struct Tail {
+    size_t at;  // the block's frame it starts on
+    float left, right;
+  };
+  std::vector<Tail> tails;  // this block's new ones, in voice order
 };
 
 // Mixes up to MIX_BLOCK frames of the voices, adding them in their order,

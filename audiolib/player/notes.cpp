@@ -6,7 +6,7 @@
 void KeyOff(const Module &m, Channel &c) {
   c.keyOn = false;
   const Instrument *ins = c.playing;
-  bool envelope = ins && ins->volume.on && !(c.envelopesOff & 1);
+  bool envelope = ins && EnvelopeOn(ins->volume, c, 1);
   if (m.tracker == IT) {
     if (c.sample && c.sample->released >= 0) {
       c.sample = &m.samples[size_t(c.sample->released)];
@@ -72,6 +72,9 @@ void Trigger(Player &p, Channel &c, int note) {
     int checked = note - 1 + (numbered ? m.samples[index].relativeNote : c.relativeNote);
     if (checked < 0 || checked >= 119) return;
   }
+  // IT ignores a note of an instrument on a key without a sample: the
+  // playing note goes on, as after the number alone.
+  if (m.tracker == IT && c.instrument && index >= m.samples.size()) return;
   c.playing = c.instrument;
   if (index >= m.samples.size()) {
     // A note on a key with no sample silences the channel, as in FT2. ST3
@@ -81,6 +84,9 @@ void Trigger(Player &p, Channel &c, int note) {
     c.volume = 0;
     if (m.tracker == ST3 && (c.delayTick >= 0 ? c.delayed : c.cell).instrument)
       c.period = NotePeriod(m, note - 1, 0, 8363), c.key = note;
+    // IT remembers a note given without a number before any instrument: a
+    // number alone plays it. One beside a missing instrument is forgotten.
+    if (m.tracker == IT && !c.instrument && !cell.instrument) c.key = note;
     return;
   }
   const Sample &s = m.samples[index];
@@ -141,11 +147,15 @@ void Trigger(Player &p, Channel &c, int note) {
   if (m.tracker == IT) {
     // IT restarts the envelopes on every note, instrument number or not.
     ResetEnvelopes(c);
-    c.envelopesOff = 0;
+    c.envelopesOff = c.envelopesOn = 0;
     const Instrument &ins = *c.instrument;
     c.newNoteAction = ins.newNoteAction;
     StartFilter(c, ins);
-    c.noteScale = float(s.globalVolume * ins.globalVolume) * (1.0f / (64 * 128));
+    // The reference keeps the two as one whole number 0..64: the
+    // instrument's in 64ths, their product rounded down.
+    if (Rules(m).wholeLevels)
+      c.noteScale = float(s.globalVolume * (ins.globalVolume >> 1) >> 6) * (1.0f / 64);
+    else c.noteScale = float(s.globalVolume * ins.globalVolume) * (1.0f / (64 * 128));
     // A default panning, the instrument's or the sample's, ends surround too.
     if (ins.defaultPanning >= 0) c.panning = ins.defaultPanning, c.surround = false;
     if (s.hasPanning) c.panning = s.panning, c.surround = false;

@@ -34,7 +34,10 @@ struct Channel {
   int fade = 32768;          // fade-out volume 0..32768
   float noteScale = 1;       // IT sample and instrument global volumes, 0..1
   int volumeTick = 0, panningTick = 0, pitchTick = 0;  // envelope positions in ticks
-  uint8_t envelopesOff = 0;   // IT S77/S79/S7B: 1 volume, 2 panning, 4 pitch
+  uint8_t envelopesOff = 0;  // IT S77/S79/S7B: 1 volume, 2 panning, 4 pitch
+  // IT: on though the instrument's are off (same bits): a number alone of an
+  // instrument without the key's sample keeps the last note's envelopes on.
+  uint8_t envelopesOn = 0;
   uint8_t newNoteAction = 0;  // IT: what the note does when the next one starts
   int parent = -1;            // a background note: the pattern channel it came from
   int autoVibPos = 0;         // 0..255 per cycle
@@ -194,6 +197,10 @@ void StartFilter(Channel &c, const Instrument &ins);
 void MidiMacro(const Player &p, Channel &c, int param);
 
 // Envelopes, fade-out and auto-vibrato (envelope.cpp).
+// Whether envelope `e` of the channel's instrument runs; `bit` as in envelopesOff.
+inline bool EnvelopeOn(const Envelope &e, const Channel &c, int bit) {
+  return e.on ? !(c.envelopesOff & bit) : (c.envelopesOn & bit) && e.count;
+}
 void FinishTick(Player &p, Channel &c);
 // The volume heard this tick, 0..64: a tremor may mute it (FT2 until the volume changes).
 inline int HeardVolume(const Module &m, const Channel &c) {

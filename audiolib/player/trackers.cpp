@@ -134,6 +134,7 @@ static constexpr TrackerRules It(const char *name) {
   r.periodParts = 64;
   r.wholeHertz = true;  // IT keeps a channel's frequency as an integer
   r.carryFromFading = true;
+  r.wholeLevels = true;
   return r;
 }
 

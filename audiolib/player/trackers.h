@@ -58,6 +58,8 @@ struct TrackerRules {
   // fade-out and a set volume take (FT2: 1/200 s); 0 = at once.
   uint16_t quickRampRate = 0;
   bool carryFromFading = false;  // IT: a note fading out still hands on its envelopes
+  // IT: a note's level in whole steps (the instrument's global volume in 64ths, see FinishTick)
+  bool wholeLevels = false;
 };
 
 enum SavedBy : uint8_t {

@@ -227,3 +227,18 @@ TEST(ItFilter, ResonanceSaturates) {
   EXPECT_GT(ratio, 1.5);
   EXPECT_LT(ratio, 2.5);
 }
+
+// A filtered one-shot falls away from its last filtered frame by a 256th a
+// frame, as an unfiltered one does, instead of stopping dead: 300 frames of
+// a sine, resonant, at C-4 played at the output rate.
+TEST(ItFilter, FilteredOneShotFallsAwayFromItsLastFrame) {
+  MwInstrument ins = LoopedInstrument(SineWave(64, 300), true);
+  ins.samples[0].loopLength = 0;
+  ins.samples[0].rate = kRate;
+  ins.filterCutoff = 100, ins.filterResonance = 60;
+  Render r = RenderBytes(WriteIt(ItSong({ins}, "C-4 01")), 0.1);
+  ASSERT_GT(r.left.size(), 400u);
+  ASSERT_GT(std::fabs(r.left[299]), 1e-3);
+  for (size_t i = 300; i < 400; i++)
+    EXPECT_NEAR(r.left[i], r.left[299] * std::pow(255 / 256.0, double(i - 299)), 1e-5) << i;
+}

@@ -78,6 +78,8 @@ TEST(It, VolumeEffects) {
       {"but not one cut by ^^^", "C-6 01\n^^^\n--- 01", 13, 0},
       {"a number alone while nothing plays: the next note takes it", "--- 01\nC-6", 7, 1},
       {"with its sample's volume", "--- 01 20\nC-6", 7, 1},
+      {"a note before any number: a number alone plays it", "C-6\n--- 01", 7, 1},
+      {"but not a note beside a missing instrument", "C-6 05\n--- 01", 7, 0},
       {"SD2 delays to tick 2", "C-6 01 .. SD2", 1, 0},
       {"SD0 plays as SD1", "C-6 01 .. SD0", 1, 1},
       {"S00 recalls SD2: silent on tick 1", "C-6 01 .. SD2\n^^^\nC-6 01 .. S00", 13, 0},
@@ -222,6 +224,33 @@ TEST(It, ChannelVolumeFromTheHeader) {
   EXPECT_NEAR(TickLevel(RenderBytes(WriteIt(m), 0.1), 1) / FullLevel(), 0.25, 0.02);
 }
 
+// A note's level goes in whole steps, 16 per step of the mixing volume (768
+// at the usual 48), and the instrument's global volume counts in 64ths: at
+// the lowest volumes the level falls short of the exact product.
+TEST(It, NoteLevelsInWholeSteps) {
+  struct Case {
+    const char *name;
+    int instrumentGlobal, sampleGlobal, volume, channelVolume;
+    double level;  // of full volume
+  } cases[] = {
+      {"instrument global 3 plays as 2", 3, 64, 64, 64, 2 / 128.0},
+      {"instrument global 1 is silent", 1, 64, 64, 64, 0},
+      {"volume 51 of sample global 1: 9 steps, not 9.56", 128, 1, 51, 64, 9 / 768.0},
+      {"and at channel volume 32: 4 steps, not 4.78", 128, 1, 51, 32, 4 / 768.0},
+      {"full sample global: exact", 128, 64, 51, 32, 51 / 128.0},
+  };
+  double full = FullLevel();
+  for (const Case &c : cases) {
+    MwModule m = ItPattern("C-6 01");
+    m.instruments[0].globalVolume = c.instrumentGlobal;
+    m.instruments[0].samples[0].globalVolume = c.sampleGlobal;
+    m.instruments[0].samples[0].volume = c.volume;
+    m.channelVolume = {c.channelVolume};
+    double level = TickLevel(RenderBytes(WriteIt(m), 0.1), 1) / full;
+    EXPECT_NEAR(level, c.level, c.level * 0.01 + 1e-6) << c.name;
+  }
+}
+
 struct PitchCase {
   const char *name;
   const char *rows;
@@ -348,6 +377,17 @@ TEST(It, DuplicateCheckCutsTheOldNote) {
   Render checked = RenderBytes(WriteIt(m), 0.5);
   EXPECT_NEAR(TickLevel(plain, 15) / FullLevel(), 3, 0.15) << "three notes sound";
   EXPECT_NEAR(TickLevel(checked, 15) / FullLevel(), 1, 0.05) << "each new note cuts the last";
+}
+
+// The duplicate check meets the notes in the background only: under new
+// note action cut the old note is cut, whatever the check's action says
+// (here key off, which would leave it sounding without a fade-out).
+TEST(It, DuplicateCheckAfterANoteCut) {
+  MwModule m = ItPattern("C-6 01\nC-7 01");
+  m.instruments[0].duplicateCheck = 3, m.instruments[0].duplicateAction = 1;
+  EXPECT_NEAR(TickLevel(RenderBytes(WriteIt(m), 0.3), 7) / FullLevel(), 1, 0.05);
+  m.instruments[0].newNoteAction = 1;  // continue: in the background the check keys it off
+  EXPECT_NEAR(TickLevel(RenderBytes(WriteIt(m), 0.3), 7) / FullLevel(), 2, 0.1);
 }
 
 TEST(It, InstrumentMapsNotesToSamples) {
@@ -595,6 +635,39 @@ TEST(It, EnvelopeCarryFromAFadingNote) {
     ASSERT_GT(TickLevel(r, 8), 0.05) << c.saver;
     EXPECT_NEAR(TickLevel(r, 13) / TickLevel(r, 8), c.level, 0.03) << c.saver;
   }
+}
+
+// A number alone of an instrument without a sample for the key: the playing
+// note takes that instrument's envelope points, but each envelope stays on
+// or off as the note's own was. Instrument 1's volume envelope holds 48, on;
+// instrument 2 has no sample and a volume envelope at 16, off.
+TEST(It, NumberWithoutASampleKeepsTheEnvelopesSwitched) {
+  MwModule m = ItPattern("C-6 01\n--- 02");
+  m.instruments[0].volume = {{{0, 48}}, true};
+  MwInstrument empty;
+  empty.volume = {{{0, 16}}, false};
+  m.instruments.push_back(empty);
+  Render r = RenderBytes(WriteIt(m), 0.3);
+  ASSERT_GT(TickLevel(r, 1), 0.05);
+  EXPECT_NEAR(TickLevel(r, 7) / TickLevel(r, 1), 16 / 48.0, 0.02);
+  // Its empty envelope plays as none: full level.
+  m.instruments[1].volume = {};
+  r = RenderBytes(WriteIt(m), 0.3);
+  EXPECT_NEAR(TickLevel(r, 7) / TickLevel(r, 1), 64 / 48.0, 0.02);
+}
+
+// A note of an instrument without a sample for its key is ignored: the
+// playing note goes on at its pitch and level. The number alone keeps the
+// volume set too: no sample's volume to bring back.
+TEST(It, NoteWithoutASampleLeavesThePlayingNote) {
+  MwModule m = ItPattern("C-6 01\nD-6 02");
+  m.instruments.push_back(MwInstrument{});
+  Render r = RenderBytes(WriteIt(m), 0.3);
+  ASSERT_GT(TickLevel(r, 1), 0.05);
+  EXPECT_NEAR(TickLevel(r, 7) / TickLevel(r, 1), 1, 0.02);
+  EXPECT_NEAR(Frequency(r, TickStart(7), TickEnd(10)), kC6, 2);
+  m.patterns[0] = ItPattern("C-6 01 30\n--- 02").patterns[0];
+  EXPECT_NEAR(TickLevel(RenderBytes(WriteIt(m), 0.3), 7) / FullLevel(), 0.5, 0.02);
 }
 
 // An envelope that falls silent after 4 ticks. An instrument number without
