@@ -64,6 +64,9 @@ void ApplyCell(Player &p, Channel &c) {
   if (cell.instrument)
     next = cell.instrument <= m.instruments.size() ? &m.instruments[cell.instrument - 1] : nullptr;
   bool oldKeyOff = m.oldEffects && cell.note == NOTE_OFF;
+  // IT ignores a number alone that names no instrument while a note plays.
+  bool ignored = m.tracker == IT && !cell.note && cell.instrument && !next && c.sample;
+  if (ignored) next = c.instrument;
   if (m.tracker == IT && porta && !m.linkedPorta && !next)
     next = c.instrument;  // compatible Gxx: a missing one is ignored
   // IT keeps the playing instrument beside ===, ^^^ or ~~~ (old effects: not beside ===).
@@ -130,7 +133,7 @@ void ApplyCell(Player &p, Channel &c) {
   // FT2: a number alone, even of an empty or missing instrument, resets
   // the note playing. IT: a number alone while nothing plays waits for the
   // next note, which then starts as if the number stood beside it.
-  int number = cell.instrument;
+  int number = ignored ? 0 : cell.instrument;
   if (m.tracker == IT && c.trigger && !number) number = c.waitingInstrument;
   if (m.tracker == IT && (c.trigger || cell.note)) c.waitingInstrument = 0;
   if (number && (c.playing || c.instrument)) {

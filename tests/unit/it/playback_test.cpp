@@ -573,6 +573,19 @@ TEST(It, EnvelopeCarry) {
   ExpectLevels(base, cases, sizeof cases / sizeof *cases);
 }
 
+// Instrument 1 holds its volume envelope at a quarter; the module has no
+// instrument 5. That number alone leaves the playing note as it was: its
+// envelope and its volume.
+TEST(It, MissingInstrumentAloneIsIgnored) {
+  MwModule base = ItPattern("");
+  base.instruments[0].volume = {{{0, 16}, {8, 16}}, true};
+  const LevelCase cases[] = {
+      {"the envelope stays", "C-6 01\n--- 05", 7, 0.25},
+      {"and so does the volume", "C-6 01 30\n--- 05", 7, 0.125},
+  };
+  ExpectLevels(base, cases, sizeof cases / sizeof *cases);
+}
+
 // The envelope rises from 16 to 64 over 8 ticks and carries; at its end
 // the note fades. The note on row 2 carries the envelope's end on from the
 // fading note in Impulse Tracker; in ModPlug Tracker it starts afresh, one
