@@ -699,6 +699,19 @@ TEST(It, OffsetPastTheEnd) {
   }
 }
 
+// F10 slides C-6 (period 428) up by 64 a tick: the seventh step, on tick 8,
+// passes period 0, which ends an Amiga note; linear periods go on.
+TEST(It, SlideUpPastPeriodZeroEndsTheNote) {
+  for (bool linear : {false, true}) {
+    MwModule m = ItPattern("C-6 01 .. F10\n--- .. .. F10");
+    m.linear = linear;
+    Render r = RenderBytes(WriteIt(m), 0.3);
+    const char *name = linear ? "linear" : "Amiga";
+    EXPECT_GT(TickLevel(r, 7), 0.1) << name;
+    EXPECT_EQ(TickLevel(r, 9) > 0.1, linear) << name;
+  }
+}
+
 // IT's lowest octave, below what the writer's notes reach: C-0 is two
 // octaves under our C-1 (IT's C-2), and a slide there goes on from its
 // period instead of jumping to a limit.
