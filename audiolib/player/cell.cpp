@@ -64,6 +64,11 @@ void ApplyCell(Player &p, Channel &c) {
   if (cell.instrument)
     next = cell.instrument <= m.instruments.size() ? &m.instruments[cell.instrument - 1] : nullptr;
   bool oldKeyOff = m.oldEffects && cell.note == NOTE_OFF;
+  // IT ignores a note on a key its instrument has no sample for while a note
+  // plays: that one goes on, with its own instrument.
+  if (m.tracker == IT && cell.note && cell.note < NOTE_FADE && next && c.sample &&
+      next->sampleOf[cell.note - 1] >= m.samples.size())
+    cell.note = 0, cell.instrument = 0, next = c.instrument;
   // IT ignores a number alone that names no instrument while a note plays.
   bool ignored = m.tracker == IT && !cell.note && cell.instrument && !next && c.sample;
   if (ignored) next = c.instrument;

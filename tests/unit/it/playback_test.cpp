@@ -573,6 +573,15 @@ TEST(It, EnvelopeCarry) {
   ExpectLevels(base, cases, sizeof cases / sizeof *cases);
 }
 
+// Instrument 2 has no sample: its note on row 2 leaves C-6 playing as it was.
+TEST(It, NoteOnAKeyWithoutASampleIsIgnored) {
+  MwModule m = ItPattern("C-6 01\n\nD-6 02");
+  m.instruments.push_back(MwInstrument{});
+  Render r = RenderBytes(WriteIt(m), 0.3);
+  EXPECT_NEAR(Frequency(r, TickStart(13), TickEnd(13)), kC6, 1);
+  EXPECT_NEAR(TickLevel(r, 13), TickLevel(r, 1), 0.01);
+}
+
 // Instrument 1 holds its volume envelope at a quarter; the module has no
 // instrument 5. That number alone leaves the playing note as it was: its
 // envelope and its volume.
