@@ -740,16 +740,18 @@ TEST(It, NotesBelowC1) {
 
 // IT keeps a note's frequency, not a whole Amiga period: high notes of a
 // sample tuned to an odd rate play at their exact pitch (whole 4x periods
-// would be off by 0.4 to 0.8 % here).
+// would be off by tenths of a percent here, 64ths of one by 0.007 % on the last).
 TEST(It, AmigaNotesPlayAtTheirExactPitch) {
   const struct {
     const char *row;
     uint32_t rate;
     double semitones;  // above the sample's rate
+    double tolerance;  // of the frequency: whole periods miss the first three, 64ths the last
   } cases[] = {
-      {"C-7 01", 18000, 36},
-      {"G-7 01", 18000, 43},
-      {"B-7 01", 16500, 47},
+      {"C-7 01", 18000, 36, 0.0015},
+      {"G-7 01", 18000, 43, 0.0015},
+      {"B-7 01", 16500, 47, 0.0015},
+      {"B-7 01", 10000, 47, 0.00003},
   };
   for (const auto &c : cases) {
     MwModule m = ItPattern(c.row);
@@ -757,7 +759,7 @@ TEST(It, AmigaNotesPlayAtTheirExactPitch) {
     m.instruments[0].samples[0].rate = c.rate;
     Render r = RenderBytes(WriteIt(m), 0.3);
     double hz = c.rate * std::exp2(c.semitones / 12) / 32;
-    EXPECT_NEAR(Frequency(r, TickStart(0), TickEnd(0)), hz, hz * 0.0015)
+    EXPECT_NEAR(Frequency(r, TickStart(0), TickEnd(12)), hz, hz * c.tolerance)
         << c.row << " at " << c.rate;
   }
 }
