@@ -18,12 +18,18 @@ static void ItInstrumentAlone(const Module &m, Channel &c, bool porta) {
     c.volumeTick = c.panningTick = c.pitchTick = 0, c.fade = 32768;
 }
 
+// IT: whether the channel plays sample `k` (or its part after the sustain loop).
+static bool PlaysSample(const Module &m, const Channel &c, uint16_t k) {
+  const Sample &s = m.samples[k];
+  return &s == c.sample || (s.released >= 0 && &m.samples[size_t(s.released)] == c.sample);
+}
+
 // IT without compatible Gxx: a tone portamento with an instrument number
 // whose sample for the note is not the playing one starts that sample, key
 // on, and slides on to it.
 static void ItPortaSample(const Module &m, Channel &c, int key) {
+  if (PlaysSample(m, c, c.instrument->sampleOf[key - 1])) return;
   const Sample &s = m.samples[c.instrument->sampleOf[key - 1]];
-  if (&s == c.sample || (s.released >= 0 && &m.samples[size_t(s.released)] == c.sample)) return;
   c.sample = &s;
   // The pitch heard goes on: linear periods are relative to the sample's rate.
   if (m.linear) c.period += int(lround(768 * std::log2(double(s.rate) / c.rate)));
@@ -69,6 +75,12 @@ void ApplyCell(Player &p, Channel &c) {
   if (m.tracker == IT && cell.note && cell.note < NOTE_FADE && next && c.sample &&
       next->sampleOf[cell.note - 1] >= m.samples.size())
     cell.note = 0, cell.instrument = 0, next = c.instrument;
+  // IT plays a number alone whose sample for the playing key is another as
+  // a note of that key.
+  if (m.tracker == IT && !cell.note && cell.instrument && next && c.sample && c.key &&
+      !HasTonePorta(m, cell) && next->sampleOf[c.key - 1] < m.samples.size() &&
+      !PlaysSample(m, c, next->sampleOf[c.key - 1]))
+    cell.note = uint8_t(c.key);
   // IT ignores a number alone that names no instrument while a note plays.
   bool ignored = m.tracker == IT && !cell.note && cell.instrument && !next && c.sample;
   if (ignored) next = c.instrument;

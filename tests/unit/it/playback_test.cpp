@@ -573,6 +573,29 @@ TEST(It, EnvelopeCarry) {
   ExpectLevels(base, cases, sizeof cases / sizeof *cases);
 }
 
+// Instrument (or sample) 2 is a square an octave up: its number alone
+// starts it as a note of the playing key, in either mode; the playing
+// instrument's own number does not.
+TEST(It, InstrumentAloneWithAnotherSampleStartsIt) {
+  const struct {
+    const char *rows;
+    bool instrumentMode;
+    double semitones;
+  } cases[] = {
+      {"C-6 01 30\n--- 02", true, 12},
+      {"C-6 01 30\n--- 02", false, 12},
+      {"C-6 01 30\n--- 01", true, 0},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    m.instruments.push_back(LoopedInstrument(SquareWave(16, 64)));
+    m.instrumentMode = c.instrumentMode;
+    Render r = RenderBytes(WriteIt(m), 0.3);
+    EXPECT_NEAR(Semitones(Frequency(r, TickStart(7), TickEnd(7)), kC6), c.semitones, 0.03)
+        << c.rows << (c.instrumentMode ? "" : " (sample mode)");
+  }
+}
+
 // Instrument 2 has no sample: its note on row 2 leaves C-6 playing as it was.
 TEST(It, NoteOnAKeyWithoutASampleIsIgnored) {
   MwModule m = ItPattern("C-6 01\n\nD-6 02");
