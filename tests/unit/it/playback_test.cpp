@@ -596,13 +596,16 @@ TEST(It, InstrumentAloneWithAnotherSampleStartsIt) {
   }
 }
 
-// Instrument 2 has no sample: its note on row 2 leaves C-6 playing as it was.
+// Instrument 2 has no sample and there is no instrument 5: a note with
+// either on row 2 leaves C-6 playing as it was.
 TEST(It, NoteOnAKeyWithoutASampleIsIgnored) {
-  MwModule m = ItPattern("C-6 01\n\nD-6 02");
-  m.instruments.push_back(MwInstrument{});
-  Render r = RenderBytes(WriteIt(m), 0.3);
-  EXPECT_NEAR(Frequency(r, TickStart(13), TickEnd(13)), kC6, 1);
-  EXPECT_NEAR(TickLevel(r, 13), TickLevel(r, 1), 0.01);
+  for (const char *rows : {"C-6 01\n\nD-6 02", "C-6 01\n\nD-6 05"}) {
+    MwModule m = ItPattern(rows);
+    m.instruments.push_back(MwInstrument{});
+    Render r = RenderBytes(WriteIt(m), 0.3);
+    EXPECT_NEAR(Frequency(r, TickStart(13), TickEnd(13)), kC6, 1) << rows;
+    EXPECT_NEAR(TickLevel(r, 13), TickLevel(r, 1), 0.01) << rows;
+  }
 }
 
 // Instrument 1 holds its volume envelope at a quarter; the module has no
