@@ -82,8 +82,10 @@ void ApplyCell(Player &p, Channel &c) {
       !HasTonePorta(m, cell) && next->sampleOf[c.key - 1] < m.samples.size() &&
       !PlaysSample(m, c, next->sampleOf[c.key - 1]))
     cell.note = uint8_t(c.key);
-  // IT ignores a number alone that names no instrument while a note plays.
+  // IT ignores a number alone that names no instrument while a note plays;
+  // in sample mode one that names no sample ends the note.
   bool ignored = m.tracker == IT && !cell.note && cell.instrument && !next && c.sample;
+  if (ignored && m.sampleMode) c.sample = nullptr, ignored = false;
   if (ignored) next = c.instrument;
   if (m.tracker == IT && porta && !m.linkedPorta && !next)
     next = c.instrument;  // compatible Gxx: a missing one is ignored

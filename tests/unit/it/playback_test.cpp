@@ -621,6 +621,17 @@ TEST(It, MissingInstrumentAloneIsIgnored) {
   ExpectLevels(base, cases, sizeof cases / sizeof *cases);
 }
 
+// In sample mode a number alone that names no sample ends the note, and a
+// note after it without a number stays silent.
+TEST(It, MissingSampleAloneEndsTheNoteInSampleMode) {
+  MwModule m = ItPattern("C-6 01\n--- 05\n\nC-6");
+  m.instrumentMode = false;
+  Render r = RenderBytes(WriteIt(m), 0.5);
+  EXPECT_GT(TickLevel(r, 1), 0.1);
+  EXPECT_LT(TickLevel(r, 7), 0.01);
+  EXPECT_LT(TickLevel(r, 19), 0.01);
+}
+
 // The envelope rises from 16 to 64 over 8 ticks and carries; at its end
 // the note fades. The note on row 2 carries the envelope's end on from the
 // fading note in Impulse Tracker; in ModPlug Tracker it starts afresh, one
