@@ -301,6 +301,7 @@ bool LoadIt(const uint8_t *data, size_t size, Module &m) {
   m.linear = flags & 8;
   m.oldEffects = flags & 16;
   m.linkedPorta = !(flags & 32);
+  m.sampleMode = !(flags & 4);
   m.globalMax = 128;
   m.globalVolume = Min(data[0x30], 128);
   m.mixVolume = Min(data[0x31], 128);

@@ -28,12 +28,18 @@ static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Ins
     c.volumeTick = c.panningTick = c.pitchTick = 0, c.fade = 32768;
 }
 
+// IT: whether the channel plays sample `k` (or its part after the sustain loop).
+static bool PlaysSample(const Module &m, const Channel &c, uint16_t k) {
+  const Sample &s = m.samples[k];
+  return &s == c.sample || (s.released >= 0 && &m.samples[size_t(s.released)] == c.sample);
+}
+
 // IT without compatible Gxx: a tone portamento with an instrument number
 // whose sample for the note is not the playing one starts that sample, key
 // on, and slides on to it.
 static void ItPortaSample(const Module &m, Channel &c, int key) {
+  if (PlaysSample(m, c, c.instrument->sampleOf[key - 1])) return;
   const Sample &s = m.samples[c.instrument->sampleOf[key - 1]];
-  if (&s == c.sample || (s.released >= 0 && &m.samples[size_t(s.released)] == c.sample)) return;
   c.sample = &s;
   // The pitch heard goes on: linear periods are relative to the sample's rate.
   if (m.linear) c.period += int(lround(768 * std::log2(double(s.rate) / c.rate)));
@@ -74,6 +80,23 @@ void ApplyCell(Player &p, Channel &c) {
   if (cell.instrument)
     next = cell.instrument <= m.instruments.size() ? &m.instruments[cell.instrument - 1] : nullptr;
   bool oldKeyOff = m.oldEffects && cell.note == NOTE_OFF;
+  // IT ignores a note on a key its instrument has no sample for, or beside
+  // a number that names no instrument (a missing sample in sample mode ends
+  // the note), while a note plays: that one goes on, with its own instrument.
+  if (m.tracker == IT && cell.note && cell.note < NOTE_FADE && c.sample &&
+      (next ? next->sampleOf[cell.note - 1] >= m.samples.size() : !m.sampleMode))
+    cell.note = 0, cell.instrument = 0, next = c.instrument;
+  // IT plays a number alone whose sample for the playing key is another as
+  // a note of that key.
+  if (m.tracker == IT && !cell.note && cell.instrument && next && c.sample && c.key &&
+      !HasTonePorta(m, cell) && next->sampleOf[c.key - 1] < m.samples.size() &&
+      !PlaysSample(m, c, next->sampleOf[c.key - 1]))
+    cell.note = uint8_t(c.key);
+  // IT ignores a number alone that names no instrument while a note plays;
+  // in sample mode one that names no sample ends the note.
+  bool ignored = m.tracker == IT && !cell.note && cell.instrument && !next && c.sample;
+  if (ignored && m.sampleMode) c.sample = nullptr, ignored = false;
+  if (ignored) next = c.instrument;
   if (m.tracker == IT && porta && !m.linkedPorta && !next)
     next = c.instrument;  // compatible Gxx: a missing one is ignored
   // IT keeps the playing instrument beside ===, ^^^ or ~~~ (old effects: not beside ===).
@@ -141,7 +164,7 @@ void ApplyCell(Player &p, Channel &c) {
   // FT2: a number alone, even of an empty or missing instrument, resets
   // the note playing. IT: a number alone while nothing plays waits for the
   // next note, which then starts as if the number stood beside it.
-  int number = cell.instrument;
+  int number = ignored ? 0 : cell.instrument;
   if (m.tracker == IT && c.trigger && !number) number = c.waitingInstrument;
   if (m.tracker == IT && (c.trigger || cell.note)) c.waitingInstrument = 0;
   if (number && (c.playing || c.instrument)) {

@@ -86,10 +86,11 @@ void RowEffects(Player &p, Channel &c) {
     case FX_PANNING_SLIDE: Recall(p, c.panSlide, param); break;
     case FX_MULTI_RETRIG: {
       bool running = c.retrigSpeed != 0;
-      if (param >> 4 || m.tracker == ST3) c.retrigVolume = uint8_t(param >> 4);
+      // S3M and IT take both nibbles as written (Q00 has recalled the last
+      // pair), and Qx0 retriggers on every tick.
+      if (param >> 4 || Scream(m)) c.retrigVolume = uint8_t(param >> 4);
       if (param & 15) c.retrigSpeed = uint8_t(param & 15);
-      // S3M's Qx0 retriggers on every tick.
-      else if (m.tracker == ST3) c.retrigSpeed = 1;
+      else if (Scream(m)) c.retrigSpeed = 1;
       // FT2 counts tick 0 too: beside a note it only counts; without one a
       // retrigger already running may fire, and an interval of 0 (every tick) does.
       if (m.tracker == FT2 && cell.note) c.retrigCount++;

@@ -158,6 +158,7 @@ struct Module {
   bool fastSlides = false;      // ST3.00: volume slides on the first tick too
   bool oldEffects = false;      // IT "old effects"
   bool linkedPorta = false;     // IT: Gxx shares its memory with Exx/Fxx
+  bool sampleMode = false;      // IT: cells name samples, not instruments
   int speed = 6;                // ticks per row at the start, 1..255
   int bpm = 125;                // tempo at the start, 32..255
   int globalVolume = 64;        // at the start, 0..globalMax

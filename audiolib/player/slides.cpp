@@ -4,8 +4,9 @@
 #include "player/trackers.h"
 
 // ProTracker stops slides at C-1 and B-3 of the finetune's row (B-3 at 113
-// at most); the others only keep the period valid. ST3 stops a note slid up
-// to period 0, and skips a step down that would pass its highest period.
+// at most); the others only keep the period valid. ST3 and IT end a note
+// slid up to period 0; ST3 skips a step down that would pass its highest
+// period.
 void SlidePeriod(Player &p, Channel &c, int amount) {
   const Module &m = *p.module;
   const TrackerRules &r = Rules(m);
@@ -13,7 +14,7 @@ void SlidePeriod(Player &p, Channel &c, int amount) {
   int low = r.threeOctaves ? NotePeriod(m, 71, c.finetune, c.rate) : r.periodMin * parts;
   int high = r.threeOctaves ? NotePeriod(m, 36, c.finetune, c.rate) : r.periodMax * parts;
   int period = c.period + amount * parts;
-  if (m.tracker == ST3 && period < 1) c.sample = nullptr;
+  if (r.slideUpEnds && !m.linear && period < 1) c.sample = nullptr;
   if (m.tracker == ST3 && period > high) period = c.period;
   c.period = c.outPeriod = Clamp(period, low, high);
 }

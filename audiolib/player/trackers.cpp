@@ -96,6 +96,7 @@ static constexpr TrackerRules St3(const char *name) {
   // ST3 keeps periods and C2SPD in 16 bits: a slide down stops short of
   // 32768, and the mixer plays periods from 64 up.
   r.periodMax = 32767;
+  r.slideUpEnds = true;
   r.heardMin = 64, r.heardMax = 32767;
   r.st3Periods = true;
   r.rateMax = 65535;
@@ -129,9 +130,10 @@ static constexpr TrackerRules It(const char *name) {
   r.family = IT;
   r.gain = 1;  // IT's mixing volume in 128ths
   r.byMixVolume = true;
-  r.periodMax = 1 << 24;          // IT's notes below C-1 included
+  r.periodMax = 1 << 20;          // IT's notes below C-1 included; in 1024ths, 30 bits
+  r.slideUpEnds = true;
   r.globalPastMaxIgnored = true;  // V81..VFF
-  r.periodParts = 64;
+  r.periodParts = 1024;  // fine enough for high notes of high rates, and for slides there
   r.wholeHertz = true;  // IT keeps a channel's frequency as an integer
   r.carryFromFading = true;
   r.wholeLevels = true;
@@ -143,6 +145,7 @@ static constexpr TrackerRules It(const char *name) {
 static constexpr TrackerRules SchismIt() {
   TrackerRules r = It("Schism Tracker");
   r.periodParts = 1;
+  r.periodMax = 1 << 24;  // whole periods leave room for IT's lowest notes
   r.wholeHertz = false;
   return r;
 }

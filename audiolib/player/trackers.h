@@ -31,6 +31,7 @@ struct TrackerRules {
   PanningLaw panning = PAN_LINEAR;
   ChannelLevel channelLevel = LEVEL_FIXED;   // how the gain follows the channel count
   int32_t periodMin = 1, periodMax = 32000;  // slides stop here (4x Amiga periods, or linear)
+  bool slideUpEnds = false;  // an Amiga period slid up to 0 or past it ends the note
   // Amiga periods are kept in this many parts of a 4x period: IT keeps the
   // frequency itself, so its notes play at their exact pitch.
   int32_t periodParts = 1;

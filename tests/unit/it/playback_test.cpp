@@ -74,6 +74,8 @@ TEST(It, VolumeEffects) {
       {"Q53 beside a note: first at tick 3", "C-6 01 .. Q53", 3, 48 / 64.0},
       {"Q53 without a note: at once, its count run out", "C-6 01\n--- .. .. Q53", 6, 48 / 64.0},
       {"and again 3 ticks on", "C-6 01\n--- .. .. Q53", 9, 32 / 64.0},
+      {"Qx0 retriggers on every tick", "C-6 01 .. Q70", 2, 0.25},
+      {"Q0y changes no volume, whatever came before", "C-6 01 .. Q72\n--- .. .. Q03", 8, 0.25},
       {"an instrument alone plays a note cut by SCx again", "C-6 01 .. SC1\n--- 01", 7, 1},
       {"but not one cut by ^^^", "C-6 01\n^^^\n--- 01", 13, 0},
       {"a number alone while nothing plays: the next note takes it", "--- 01\nC-6", 7, 1},
@@ -611,6 +613,65 @@ TEST(It, EnvelopeCarry) {
   ExpectLevels(base, cases, sizeof cases / sizeof *cases);
 }
 
+// Instrument (or sample) 2 is a square an octave up: its number alone
+// starts it as a note of the playing key, in either mode; the playing
+// instrument's own number does not.
+TEST(It, InstrumentAloneWithAnotherSampleStartsIt) {
+  const struct {
+    const char *rows;
+    bool instrumentMode;
+    double semitones;
+  } cases[] = {
+      {"C-6 01 30\n--- 02", true, 12},
+      {"C-6 01 30\n--- 02", false, 12},
+      {"C-6 01 30\n--- 01", true, 0},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    m.instruments.push_back(LoopedInstrument(SquareWave(16, 64)));
+    m.instrumentMode = c.instrumentMode;
+    Render r = RenderBytes(WriteIt(m), 0.3);
+    EXPECT_NEAR(Semitones(Frequency(r, TickStart(7), TickEnd(7)), kC6), c.semitones, 0.03)
+        << c.rows << (c.instrumentMode ? "" : " (sample mode)");
+  }
+}
+
+// Instrument 2 has no sample and there is no instrument 5: a note with
+// either on row 2 leaves C-6 playing as it was.
+TEST(It, NoteOnAKeyWithoutASampleIsIgnored) {
+  for (const char *rows : {"C-6 01\n\nD-6 02", "C-6 01\n\nD-6 05"}) {
+    MwModule m = ItPattern(rows);
+    m.instruments.push_back(MwInstrument{});
+    Render r = RenderBytes(WriteIt(m), 0.3);
+    EXPECT_NEAR(Frequency(r, TickStart(13), TickEnd(13)), kC6, 1) << rows;
+    EXPECT_NEAR(TickLevel(r, 13), TickLevel(r, 1), 0.01) << rows;
+  }
+}
+
+// Instrument 1 holds its volume envelope at a quarter; the module has no
+// instrument 5. That number alone leaves the playing note as it was: its
+// envelope and its volume.
+TEST(It, MissingInstrumentAloneIsIgnored) {
+  MwModule base = ItPattern("");
+  base.instruments[0].volume = {{{0, 16}, {8, 16}}, true};
+  const LevelCase cases[] = {
+      {"the envelope stays", "C-6 01\n--- 05", 7, 0.25},
+      {"and so does the volume", "C-6 01 30\n--- 05", 7, 0.125},
+  };
+  ExpectLevels(base, cases, sizeof cases / sizeof *cases);
+}
+
+// In sample mode a number alone that names no sample ends the note, and a
+// note after it without a number stays silent.
+TEST(It, MissingSampleAloneEndsTheNoteInSampleMode) {
+  MwModule m = ItPattern("C-6 01\n--- 05\n\nC-6");
+  m.instrumentMode = false;
+  Render r = RenderBytes(WriteIt(m), 0.5);
+  EXPECT_GT(TickLevel(r, 1), 0.1);
+  EXPECT_LT(TickLevel(r, 7), 0.01);
+  EXPECT_LT(TickLevel(r, 19), 0.01);
+}
+
 // The envelope rises from 16 to 64 over 8 ticks and carries; at its end
 // the note fades. The note on row 2 carries the envelope's end on from the
 // fading note in Impulse Tracker; in ModPlug Tracker it starts afresh, one
@@ -757,6 +818,19 @@ TEST(It, OffsetPastTheEnd) {
   }
 }
 
+// F10 slides C-6 (period 428) up by 64 a tick: the seventh step, on tick 8,
+// passes period 0, which ends an Amiga note; linear periods go on.
+TEST(It, SlideUpPastPeriodZeroEndsTheNote) {
+  for (bool linear : {false, true}) {
+    MwModule m = ItPattern("C-6 01 .. F10\n--- .. .. F10");
+    m.linear = linear;
+    Render r = RenderBytes(WriteIt(m), 0.3);
+    const char *name = linear ? "linear" : "Amiga";
+    EXPECT_GT(TickLevel(r, 7), 0.1) << name;
+    EXPECT_EQ(TickLevel(r, 9) > 0.1, linear) << name;
+  }
+}
+
 // IT's lowest octave, below what the writer's notes reach: C-0 is two
 // octaves under our C-1 (IT's C-2), and a slide there goes on from its
 // period instead of jumping to a limit.
@@ -776,16 +850,18 @@ TEST(It, NotesBelowC1) {
 
 // IT keeps a note's frequency, not a whole Amiga period: high notes of a
 // sample tuned to an odd rate play at their exact pitch (whole 4x periods
-// would be off by 0.4 to 0.8 % here).
+// would be off by tenths of a percent here, 64ths of one by 0.007 % on the last).
 TEST(It, AmigaNotesPlayAtTheirExactPitch) {
   const struct {
     const char *row;
     uint32_t rate;
     double semitones;  // above the sample's rate
+    double tolerance;  // of the frequency: whole periods miss the first three, 64ths the last
   } cases[] = {
-      {"C-7 01", 18000, 36},
-      {"G-7 01", 18000, 43},
-      {"B-7 01", 16500, 47},
+      {"C-7 01", 18000, 36, 0.0015},
+      {"G-7 01", 18000, 43, 0.0015},
+      {"B-7 01", 16500, 47, 0.0015},
+      {"B-7 01", 10000, 47, 0.00003},
   };
   for (const auto &c : cases) {
     MwModule m = ItPattern(c.row);
@@ -793,7 +869,7 @@ TEST(It, AmigaNotesPlayAtTheirExactPitch) {
     m.instruments[0].samples[0].rate = c.rate;
     Render r = RenderBytes(WriteIt(m), 0.3);
     double hz = c.rate * std::exp2(c.semitones / 12) / 32;
-    EXPECT_NEAR(Frequency(r, TickStart(0), TickEnd(0)), hz, hz * 0.0015)
+    EXPECT_NEAR(Frequency(r, TickStart(0), TickEnd(12)), hz, hz * c.tolerance)
         << c.row << " at " << c.rate;
   }
 }
