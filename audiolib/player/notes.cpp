@@ -72,9 +72,6 @@ void Trigger(Player &p, Channel &c, int note) {
     int checked = note - 1 + (numbered ? m.samples[index].relativeNote : c.relativeNote);
     if (checked < 0 || checked >= 119) return;
   }
-  // IT ignores a note of an instrument on a key without a sample: the
-  // playing note goes on, as after the number alone.
-  if (m.tracker == IT && c.instrument && index >= m.samples.size()) return;
   c.playing = c.instrument;
   if (index >= m.samples.size()) {
     // A note on a key with no sample silences the channel, as in FT2. ST3
