@@ -13,6 +13,10 @@ static void VolumeColumnFirstTick(Channel &c, int v) {
       break;
     case 8: c.volume = c.outVolume = Clamp(c.volume - x, 0, 64); break;
     case 9: c.volume = c.outVolume = Clamp(c.volume + x, 0, 64); break;
+    case 6:
+    case 7:  // the slide's speed is Axy's memory too, as A00, 500 and 600 recall it
+      if (x) c.volSlide = uint8_t(v >> 4 == 6 ? x : x << 4);
+      break;
     case 10:
       if (x) c.vibSpeed = uint8_t(x * 4);
       break;

@@ -77,6 +77,11 @@ TEST(Effects, VolumeOnEachTick) {
       {"A00 recalls the slide", "C-6 01 .. A04\n--- .. .. A00", 8, 36 / 64.0},
       {"fine volume down on tick 0", "C-6 01 .. EB8", 1, 56 / 64.0},
       {"volume column slide down", "C-6 01 64", 2, 56 / 64.0},
+      // The volume column's slides leave their speed for A00, 500 and 600.
+      {"A00 after a volume-column slide down", "C-6 01 62\n--- .. .. A00", 8, 50 / 64.0},
+      {"600 after a volume-column slide up", "C-6 01 30\n--- .. 72\n--- .. .. 600", 14, 46 / 64.0},
+      {"a volume-column slide by 0 keeps the memory", "C-6 01 .. A02\n--- .. 60\n--- .. .. A00",
+       14, 50 / 64.0},
       {"tremolo square, first half louder", "C-6 01 30 E72\n--- .. .. 788", 7, 63 / 64.0},
       {"tremolo square, second half softer", "C-6 01 30 E72\n--- .. .. 788", 11, 1 / 64.0},
       {"the tremolo holds on the next row's first tick",
