@@ -36,7 +36,7 @@ static void VolumeColumnTick(Player &p, Channel &c, int v) {
     case 6: c.volume = c.outVolume = Clamp(c.volume - x, 0, 64); break;
     case 7: c.volume = c.outVolume = Clamp(c.volume + x, 0, 64); break;
     case 11: Vibrato(*p.module, c); break;
-    case 13: c.panning = Clamp(c.panning - x, 0, 255); break;
+    case 13: c.panning = x ? Clamp(c.panning - x, 0, 255) : 0; break;  // FT2: D0 is hard left
     case 14: c.panning = Clamp(c.panning + x, 0, 255); break;
     case 15: TonePorta(p, c); break;
   }

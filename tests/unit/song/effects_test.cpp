@@ -249,6 +249,25 @@ TEST(Effects, NoGlideUpFromSilence) {
   }
 }
 
+// FT2's volume-column panning slide left by 0 throws the panning hard left
+// on each tick after the first; by 1 it moves a step a tick.
+TEST(Effects, VolumeColumnPanSlideLeftByZeroIsHardLeft) {
+  const struct {
+    const char *rows;
+    double left;  // the left side's level on tick 3, of the centred note's
+  } cases[] = {
+      {"C-6 01 D0", 1.414},
+      {"C-6 01 D1", 1.01},
+      {"C-6 01 E0", 1},
+  };
+  const double centred = LevelAtTickEnd(RenderBytes(WriteXm(OnePattern("C-6 01")), 0.2), 3);
+  for (const auto &c : cases) {
+    Render r = RenderBytes(WriteXm(OnePattern(c.rows)), 0.2);
+    EXPECT_NEAR(LevelAtTickEnd(r, 0) / centred, 1, 0.02) << c.rows << ": the first tick";
+    EXPECT_NEAR(LevelAtTickEnd(r, 3) / centred, c.left, 0.02) << c.rows;
+  }
+}
+
 // A volume-column panning beside a delayed key off is ignored by FT2.
 TEST(Effects, PanningBesideDelayedKeyOffIsIgnored) {
   MwModule m = OnePattern("C-6 01\n=== .. C0 ED1");
