@@ -100,14 +100,16 @@ void FinishTick(Player &p, Channel &c) {
   c.filterEnvelope = 64 * 256;
   if (ins && m.tracker != PROTRACKER) {
     const Envelope &e = ins->volume;
-    if (RunEnvelope(e, c.volumeTick, c, 1, it, c.keyOn, envVolume, scale)) {
-      // FT2 fades after key off only with the volume envelope on. IT fades
-      // once the envelope has run out, and ends the note there at 0.
+    if (RunEnvelope(e, c.volumeTick, c, 1, it, c.keyOn, envVolume, scale) && it) {
+      // IT fades once the envelope has run out, and ends the note there at 0.
       bool ended =
           c.volumeTick == e.tick[e.count - 1] && e.loopStart < 0 && !(c.keyOn && e.sustain >= 0);
-      if (it ? ended : !c.keyOn) c.fading = true;
-      if (it && ended && envVolume == 0) c.sample = nullptr;
+      if (ended) c.fading = true;
+      if (ended && envVolume == 0) c.sample = nullptr;
     }
+    // FT2 fades after key off, volume envelope or not: a volume set after
+    // the cut of a key off without one is heard fading.
+    if (!it && !c.keyOn) c.fading = true;
     // FT2 keeps a panning envelope held at its sustain when the key goes up.
     RunEnvelope(ins->panning, c.panningTick, c, 2, it, c.keyOn || c.panningKept, envPanning, scale);
     // IT's filter envelope scales the cutoff instead of moving the pitch.

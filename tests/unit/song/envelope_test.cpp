@@ -45,6 +45,27 @@ TEST(Envelopes, VolumeOverTicks) {
         << c.name;
 }
 
+// FT2's key off without a volume envelope cuts the volume and starts the
+// fade-out all the same: a volume set later is heard, fading.
+TEST(Envelopes, Ft2FadesAfterKeyOffWithoutAnEnvelope) {
+  const struct {
+    int fadeout, tick;
+    double level;
+  } cases[] = {
+      {0, 14, 1},
+      {4095, 12, (32768 - 7 * 4095) / 32768.0},  // key off on tick 6, the volume back on tick 12
+      {4095, 14, 0},
+  };
+  double full = LevelAtTick(RenderBytes(WriteXm(OnePattern("C-6 01")), 0.1), 1);
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-6 01\n===\n--- .. 50");
+    m.instruments[0].fadeout = c.fadeout;
+    Render r = RenderBytes(WriteXm(m), 0.5);
+    EXPECT_NEAR(LevelAtTick(r, 9) / full, 0, 0.01) << "cut by the key off";
+    EXPECT_NEAR(LevelAtTick(r, c.tick) / full, c.level, 0.02) << c.fadeout << " " << c.tick;
+  }
+}
+
 // FT2 loops an envelope on arriving at the loop's end point: set past it
 // by Lxx, the envelope runs on to its last point and stays there.
 TEST(Envelopes, Ft2PositionSetPastTheLoopEndLeavesTheLoop) {
