@@ -37,6 +37,13 @@ TEST(Effects, PitchOnEachTick) {
       {"tone porta stops at its note", true, "C-6 01\nD-6 .. .. 340", 8, 2},
       {"tone porta 300 recalls its speed", true, "C-6 01\nD-6 .. .. 340\nC-6 .. .. 300", 14, 0},
       {"tone porta from the volume column", true, "C-6 01\nD-6 .. F4", 8, 2},
+      // FT2 slides to the last portamento note, past notes played since, the
+      // way that note set: once there, up in period only.
+      {"tone porta goes on to its note past a new one", true,
+       "C-6 01\nA-5 .. .. 308\nC-6\n--- .. .. 301", 20, -0.125},
+      {"tone porta jumps back to a note it reached", true, "C-6 01\nD-6 .. .. 3FF\nC-6\n--- .. .. 301",
+       19, 2},
+      {"tone porta without a portamento note stays", true, "C-6 01\nD-6\n--- .. .. 3FF", 14, 2},
       {"glissando rounds to semitones", true, "C-6 01 .. E31\nD-6 .. .. 305", 8, 1},
       {"vibrato square, first half lower", true, "C-6 01 .. E42\n--- .. .. 488", 7, -63 / 64.0},
       {"vibrato square, second half higher", true, "C-6 01 .. E42\n--- .. .. 488", 11, 63 / 64.0},
