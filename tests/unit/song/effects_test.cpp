@@ -37,6 +37,8 @@ TEST(Effects, PitchOnEachTick) {
       {"tone porta stops at its note", true, "C-6 01\nD-6 .. .. 340", 8, 2},
       {"tone porta 300 recalls its speed", true, "C-6 01\nD-6 .. .. 340\nC-6 .. .. 300", 14, 0},
       {"tone porta from the volume column", true, "C-6 01\nD-6 .. F4", 8, 2},
+      {"beside 3xx the volume column's speed, slid twice a tick", true, "C-6 01\nC-7 .. F1 301", 8,
+       4},
       // FT2 slides to the last portamento note, past notes played since, the
       // way that note set: once there, up in period only.
       {"tone porta goes on to its note past a new one", true,
