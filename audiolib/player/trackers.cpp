@@ -14,6 +14,7 @@ static constexpr TrackerRules Ft2() {
   r.randomAsSquare = true;
   r.tremoloScale = 64;
   r.tremoloRamp = true;
+  r.panSlideZeroLeft = true;
   return r;
 }
 
@@ -38,6 +39,7 @@ static constexpr TrackerRules ModPlugXm() {
   TrackerRules r = FineXm("ModPlug Tracker");
   r.gain = 0.25f;
   r.channelLevel = LEVEL_PRE_AMP;
+  r.panSlideZeroLeft = false;  // its D0 stays where it is
   return r;
 }
 

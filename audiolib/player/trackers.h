@@ -58,6 +58,7 @@ struct TrackerRules {
   // fade-out and a set volume take (FT2: 1/200 s); 0 = at once.
   uint16_t quickRampRate = 0;
   bool carryFromFading = false;  // IT: a note fading out still hands on its envelopes
+  bool panSlideZeroLeft = false;  // XM: a volume-column pan slide left by 0 is hard left (FT2)
 };
 
 enum SavedBy : uint8_t {

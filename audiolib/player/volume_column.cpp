@@ -1,5 +1,6 @@
 // The volume column: XM's commands, and IT's ranges with their memories.
 #include "player/effects.h"
+#include "player/trackers.h"
 
 static void VolumeColumnFirstTick(Channel &c, int v) {
   int x = v & 15;
@@ -36,7 +37,9 @@ static void VolumeColumnTick(Player &p, Channel &c, int v) {
     case 6: c.volume = c.outVolume = Clamp(c.volume - x, 0, 64); break;
     case 7: c.volume = c.outVolume = Clamp(c.volume + x, 0, 64); break;
     case 11: Vibrato(*p.module, c); break;
-    case 13: c.panning = x ? Clamp(c.panning - x, 0, 255) : 0; break;  // FT2: D0 is hard left
+    case 13:
+      c.panning = x || !Rules(*p.module).panSlideZeroLeft ? Clamp(c.panning - x, 0, 255) : 0;
+      break;
     case 14: c.panning = Clamp(c.panning + x, 0, 255); break;
     case 15: TonePorta(p, c); break;
   }

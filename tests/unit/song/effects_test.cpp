@@ -259,21 +259,28 @@ TEST(Effects, NoGlideUpFromSilence) {
 }
 
 // FT2's volume-column panning slide left by 0 throws the panning hard left
-// on each tick after the first; by 1 it moves a step a tick.
+// on each tick after the first; by 1 it moves a step a tick. ModPlug
+// Tracker's D0 leaves the panning where it is.
 TEST(Effects, VolumeColumnPanSlideLeftByZeroIsHardLeft) {
   const struct {
-    const char *rows;
+    const char *tracker, *rows;
     double left;  // the left side's level on tick 3, of the centred note's
   } cases[] = {
-      {"C-6 01 D0", 1.414},
-      {"C-6 01 D1", 1.01},
-      {"C-6 01 E0", 1},
+      {"FastTracker v2.00", "C-6 01 D0", 1.414},
+      {"FastTracker v2.00", "C-6 01 D1", 1.01},
+      {"FastTracker v2.00", "C-6 01 E0", 1},
+      {"FastTracker v 2.00", "C-6 01 D0", 1},
   };
-  const double centred = LevelAtTickEnd(RenderBytes(WriteXm(OnePattern("C-6 01")), 0.2), 3);
   for (const auto &c : cases) {
-    Render r = RenderBytes(WriteXm(OnePattern(c.rows)), 0.2);
-    EXPECT_NEAR(LevelAtTickEnd(r, 0) / centred, 1, 0.02) << c.rows << ": the first tick";
-    EXPECT_NEAR(LevelAtTickEnd(r, 3) / centred, c.left, 0.02) << c.rows;
+    auto play = [&](const char *rows) {
+      MwModule m = OnePattern(rows);
+      m.trackerName = c.tracker;
+      return RenderBytes(WriteXm(m), 0.2);
+    };
+    const double centred = LevelAtTickEnd(play("C-6 01"), 3);
+    Render r = play(c.rows);
+    EXPECT_NEAR(LevelAtTickEnd(r, 0) / centred, 1, 0.02) << c.tracker << c.rows << ": tick 0";
+    EXPECT_NEAR(LevelAtTickEnd(r, 3) / centred, c.left, 0.02) << c.tracker << c.rows;
   }
 }
 
