@@ -66,7 +66,7 @@ static void Ft2TonePorta(Channel &c, int speed) {
 
 void TonePorta(Player &p, Channel &c) {
   int speed = c.portaSpeed * PeriodParts(*p.module);
-  if (p.module->tracker == FT2) Ft2TonePorta(c, speed);
+  if (Rules(*p.module).portaKeepsGoal) Ft2TonePorta(c, speed);
   else if (!c.targetPeriod) return;
   else if (c.period < c.targetPeriod)
     c.period = c.period + speed > c.targetPeriod ? c.targetPeriod : c.period + speed;

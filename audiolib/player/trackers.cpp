@@ -15,6 +15,7 @@ static constexpr TrackerRules Ft2() {
   r.tremoloScale = 64;
   r.tremoloRamp = true;
   r.panSlideZeroLeft = true;
+  r.portaKeepsGoal = true;
   return r;
 }
 
@@ -39,7 +40,9 @@ static constexpr TrackerRules ModPlugXm() {
   TrackerRules r = FineXm("ModPlug Tracker");
   r.gain = 0.25f;
   r.channelLevel = LEVEL_PRE_AMP;
-  r.panSlideZeroLeft = false;  // its D0 stays where it is
+  // Its D0 leaves the panning where it is; its tone portamento slides to the last note.
+  r.panSlideZeroLeft = false;
+  r.portaKeepsGoal = false;
   return r;
 }
 

@@ -59,6 +59,9 @@ struct TrackerRules {
   uint16_t quickRampRate = 0;
   bool carryFromFading = false;  // IT: a note fading out still hands on its envelopes
   bool panSlideZeroLeft = false;  // XM: a volume-column pan slide left by 0 is hard left (FT2)
+  // XM: the tone portamento slides to the last portamento note, past the
+  // notes played since, the way that note set (FT2); else to the last note.
+  bool portaKeepsGoal = false;
 };
 
 enum SavedBy : uint8_t {

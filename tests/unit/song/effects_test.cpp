@@ -71,6 +71,14 @@ TEST(Effects, PitchOnEachTick) {
   }
 }
 
+// ModPlug Tracker's XMs slide to the last note written, portamento or not.
+TEST(Effects, ModPlugTonePortaAimsAtTheLastNote) {
+  MwModule m = OnePattern("C-6 01\nA-5 .. .. 308\nC-6\n--- .. .. 301");
+  m.trackerName = "FastTracker v 2.00";
+  Render r = RenderBytes(WriteXm(m), 0.5);
+  EXPECT_NEAR(Semitones(Frequency(r, TickStart(20), TickEnd(20)), kC6), 0, 0.03);
+}
+
 struct LevelEffect {
   const char *name;
   const char *rows;
