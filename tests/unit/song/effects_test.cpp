@@ -124,6 +124,8 @@ TEST(Effects, VolumeOnEachTick) {
       {"multi retrig starting without a note waits a full count", "C-6 01\n--- .. .. R42", 7, 1},
       {"a running multi retrig fires on tick 0", "C-6 01 .. R42\n--- .. .. R11", 6, 39 / 64.0},
       {"multi retrig of interval 0 fires every tick", "C-6 01 .. R70", 3, 8 / 64.0},
+      // 64, 44, 29, 18, 12, 7, 3: FT2's two thirds are a half, an eighth and a sixteenth, cut down.
+      {"multi retrig's two thirds", "C-6 01 .. R61\n--- .. .. R61", 6, 3 / 64.0},
       {"tone portamento starts no note in silence", "C-6 01 .. 3FF", 1, 0},
       // FT2: the muting of a tremor holds after it until the volume is set.
       {"tremor's muting outlasts its row", "C-6 01 .. T03\n--- .. .. ...", 7, 0},
