@@ -84,8 +84,9 @@ static std::vector<float> DecodeSample(const uint8_t *p, uint32_t frames, bool s
 // One instrument and its samples, from `at`; advances past its sample data.
 // The header holds what its size field says (FT2 zero-fills the rest of its
 // 263 bytes); sample headers are 40 bytes whatever the instrument says, as
-// FT2 reads them. Only the file's last sample may be cut short.
-static bool ReadInstrument(Reader &file, size_t &at, bool last, Module &m) {
+// FT2 reads them. Only the file's last sample may be cut short. `shortEmpty`
+// is set for an instrument without samples whose header stops short of 33 bytes.
+static bool ReadInstrument(Reader &file, size_t &at, bool last, Module &m, bool &shortEmpty) {
   uint32_t size = file.U32(at);
   uint8_t header[263] = {};
   size_t have = size < sizeof header ? size : sizeof header;
@@ -99,7 +100,10 @@ static bool ReadInstrument(Reader &file, size_t &at, bool last, Module &m) {
   for (int k = 0; k < 120; k++) ins.sampleOf[k] = 0xFFFF, ins.noteOf[k] = uint8_t(k);
   size_t skip = size < 4 ? 4 : size;
   at = skip > file.size - at ? file.size : at + skip;
-  if (samples == 0) return true;
+  if (samples == 0) {
+    shortEmpty |= size < 33;  // no sample header size written
+    return true;
+  }
   size_t base = m.samples.size();
   for (int k = 0; k < 96; k++) {
     unsigned s = r.U8(33 + k);
@@ -212,7 +216,13 @@ bool LoadXm(const uint8_t *data, size_t size, Module &m) {
   for (uint8_t &o : m.orders)
     if (o >= patterns) o = uint8_t(patterns), missing = true;
   if (missing) m.patterns.emplace_back();
+  bool shortEmpty = false;
   for (unsigned i = 0; i < instruments; i++)
-    if (!ReadInstrument(file, at, i + 1 == instruments, m)) return false;
+    if (!ReadInstrument(file, at, i + 1 == instruments, m, shortEmpty)) return false;
+  // Under FT2's name with a zero-padded song name, a file is ModPlug
+  // Tracker's only while its empty instruments' headers reach the sample
+  // header size (33 bytes); with a shorter one it is another tracker's.
+  bool spaced = !strncmp(reinterpret_cast<const char *>(data + 38), "FastTracker v 2.00", 18);
+  if (shortEmpty && m.saver == SAVED_MODPLUG_XM && !spaced) SetSaver(m, SAVED_OTHER_XM);
   return true;
 }

@@ -29,7 +29,8 @@ void RowEffects(Player &p, Channel &c) {
     case FX_PORTA_UP: Recall(p, c.portaUp, param); break;
     case FX_PORTA_DOWN: Recall(p, c.portaDown, param); break;
     case FX_TONE_PORTA:
-      if (param) c.portaSpeed = param * 4;
+      // FT2 takes a volume-column portamento's speed and leaves this one's unread.
+      if (param && !(m.tracker == FT2 && (cell.volume >> 4) == 15)) c.portaSpeed = param * 4;
       break;
     case FX_VIBRATO: SetVibrato(c, param, 4); break;
     case FX_PORTA_SLIDE:

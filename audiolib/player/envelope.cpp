@@ -34,18 +34,29 @@ static void AdvanceEnvelope(const Envelope &e, int &tick, bool keyOn, bool it) {
   if (tick > e.tick[e.count - 1]) tick = e.tick[e.count - 1];
 }
 
-// FT2 swings `depth` periods (64 a semitone) each way; its sine and square
-// start upwards, its ramps run as named. It moves the position on before
-// it reads it.
+// FT2's auto-vibrato waves, -64..64 over all 256 positions: a sine of 64
+// sin rounded that starts upwards in pitch, a square likewise, and ramps
+// taken as 7-bit wraps of half the position (the rising one dips to -64
+// at 128 and 129).
+static int Ft2AutoVibratoWave(int type, int pos) {
+  switch (type & 3) {
+    case 1: return pos > 127 ? 64 : -64;
+    case 2: return (((pos >> 1) + 64) & 127) - 64;
+    case 3: return ((64 - (pos >> 1)) & 127) - 64;
+  }
+  return -int(lround(64 * std::sin(pos * (6.283185307179586 / 256))));
+}
+
+// FT2 swings `depth` periods (64 a semitone) each way, its offset cut
+// towards zero; it moves the position on before it reads it, at rate 0
+// too. The sweep grows the depth only while the key is down.
 static int Ft2AutoVibrato(Channel &c, const AutoVibrato &vib) {
-  if (!vib.depth || !vib.rate) return 0;
+  if (!vib.depth) return 0;
   int full = vib.depth << 8;
-  c.autoVibAmp = vib.sweep ? c.autoVibAmp + full / vib.sweep : full;
-  if (c.autoVibAmp > full) c.autoVibAmp = full;
-  static const uint8_t waves[4] = {0, 2, 1, 1};  // sine, square, ramp down, ramp up
+  if (!vib.sweep) c.autoVibAmp = full;
+  else if (c.keyOn) c.autoVibAmp = std::min(c.autoVibAmp + full / vib.sweep, full);
   c.autoVibPos = (c.autoVibPos + vib.rate) & 255;
-  int v = Waveform(waves[vib.type & 3], uint8_t(c.autoVibPos));
-  return (vib.type == 2 ? v : -v) * c.autoVibAmp >> 16;
+  return Ft2AutoVibratoWave(vib.type, c.autoVibPos) * c.autoVibAmp / 16384;
 }
 
 // IT's waves for it, -64..64 over 256 steps: sine, square (full, then
@@ -89,14 +100,16 @@ void FinishTick(Player &p, Channel &c) {
   c.filterEnvelope = 64 * 256;
   if (ins && m.tracker != PROTRACKER) {
     const Envelope &e = ins->volume;
-    if (RunEnvelope(e, c.volumeTick, c, 1, it, c.keyOn, envVolume, scale)) {
-      // FT2 fades after key off only with the volume envelope on. IT fades
-      // once the envelope has run out, and ends the note there at 0.
+    if (RunEnvelope(e, c.volumeTick, c, 1, it, c.keyOn, envVolume, scale) && it) {
+      // IT fades once the envelope has run out, and ends the note there at 0.
       bool ended =
           c.volumeTick == e.tick[e.count - 1] && e.loopStart < 0 && !(c.keyOn && e.sustain >= 0);
-      if (it ? ended : !c.keyOn) c.fading = true;
-      if (it && ended && envVolume == 0) c.sample = nullptr;
+      if (ended) c.fading = true;
+      if (ended && envVolume == 0) c.sample = nullptr;
     }
+    // FT2 fades after key off, volume envelope or not: a volume set after
+    // the cut of a key off without one is heard fading.
+    if (!it && !c.keyOn) c.fading = true;
     // FT2 keeps a panning envelope held at its sustain when the key goes up.
     RunEnvelope(ins->panning, c.panningTick, c, 2, it, c.keyOn || c.panningKept, envPanning, scale);
     // IT's filter envelope scales the cutoff instead of moving the pitch.

@@ -37,7 +37,9 @@ void MultiRetrig(const Module &m, Channel &c) {
   }
   static const int8_t add[16] = {0, -1, -2, -4, -8, -16, 0, 0, 0, 1, 2, 4, 8, 16, 0, 0};
   int v = c.volume + add[c.retrigVolume];
-  if (c.retrigVolume == 6) v = c.volume * 2 / 3;
+  // FT2 takes its two thirds as a half, an eighth and a sixteenth, each cut down.
+  if (c.retrigVolume == 6)
+    v = m.tracker == FT2 ? (c.volume >> 1) + (c.volume >> 3) + (c.volume >> 4) : c.volume * 2 / 3;
   if (c.retrigVolume == 7) v = c.volume / 2;
   if (c.retrigVolume == 14) v = c.volume * 3 / 2;
   if (c.retrigVolume == 15) v = c.volume * 2;

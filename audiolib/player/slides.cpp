@@ -52,10 +52,24 @@ void ScreamPorta(Player &p, Channel &c, int param, int direction, bool first) {
   }
 }
 
+// FT2 moves the period the way the portamento's note set, so one that
+// reached its goal and was moved off by a note since jumps back there, or
+// slides back from the far side.
+static void Ft2TonePorta(Channel &c, int speed) {
+  if (c.portaDirection < 0) {
+    c.period -= speed;
+    if (c.period <= c.portaGoal) c.period = c.portaGoal, c.portaDirection = 1;
+  } else if (c.portaDirection > 0) {
+    c.period += speed;
+    if (c.period >= c.portaGoal) c.period = c.portaGoal;
+  }
+}
+
 void TonePorta(Player &p, Channel &c) {
-  if (!c.targetPeriod) return;
   int speed = c.portaSpeed * PeriodParts(*p.module);
-  if (c.period < c.targetPeriod)
+  if (Rules(*p.module).portaKeepsGoal) Ft2TonePorta(c, speed);
+  else if (!c.targetPeriod) return;
+  else if (c.period < c.targetPeriod)
     c.period = c.period + speed > c.targetPeriod ? c.targetPeriod : c.period + speed;
   else if (c.period > c.targetPeriod)
     c.period = c.period - speed < c.targetPeriod ? c.targetPeriod : c.period - speed;

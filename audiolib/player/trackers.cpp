@@ -14,6 +14,8 @@ static constexpr TrackerRules Ft2() {
   r.randomAsSquare = true;
   r.tremoloScale = 64;
   r.tremoloRamp = true;
+  r.panSlideZeroLeft = true;
+  r.portaKeepsGoal = true;
   return r;
 }
 
@@ -38,6 +40,9 @@ static constexpr TrackerRules ModPlugXm() {
   TrackerRules r = FineXm("ModPlug Tracker");
   r.gain = 0.25f;
   r.channelLevel = LEVEL_PRE_AMP;
+  // Its D0 leaves the panning where it is; its tone portamento slides to the last note.
+  r.panSlideZeroLeft = false;
+  r.portaKeepsGoal = false;
   return r;
 }
 

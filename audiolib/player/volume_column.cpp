@@ -1,5 +1,6 @@
 // The volume column: XM's commands, and IT's ranges with their memories.
 #include "player/effects.h"
+#include "player/trackers.h"
 
 static void VolumeColumnFirstTick(Channel &c, int v) {
   int x = v & 15;
@@ -13,6 +14,10 @@ static void VolumeColumnFirstTick(Channel &c, int v) {
       break;
     case 8: c.volume = c.outVolume = Clamp(c.volume - x, 0, 64); break;
     case 9: c.volume = c.outVolume = Clamp(c.volume + x, 0, 64); break;
+    case 6:
+    case 7:  // the slide's speed is Axy's memory too, as A00, 500 and 600 recall it
+      if (x) c.volSlide = uint8_t(v >> 4 == 6 ? x : x << 4);
+      break;
     case 10:
       if (x) c.vibSpeed = uint8_t(x * 4);
       break;
@@ -32,7 +37,9 @@ static void VolumeColumnTick(Player &p, Channel &c, int v) {
     case 6: c.volume = c.outVolume = Clamp(c.volume - x, 0, 64); break;
     case 7: c.volume = c.outVolume = Clamp(c.volume + x, 0, 64); break;
     case 11: Vibrato(*p.module, c); break;
-    case 13: c.panning = Clamp(c.panning - x, 0, 255); break;
+    case 13:
+      c.panning = x || !Rules(*p.module).panSlideZeroLeft ? Clamp(c.panning - x, 0, 255) : 0;
+      break;
     case 14: c.panning = Clamp(c.panning + x, 0, 255); break;
     case 15: TonePorta(p, c); break;
   }

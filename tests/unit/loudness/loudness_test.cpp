@@ -43,6 +43,7 @@ struct LevelCase {
   bool gus = false;                 // S3M: ST3's Gravis memory addresses in the sample headers
   const uint8_t *pan8xx = nullptr;  // MOD: every note pans with one of these 8 8xx
   char songNamePad = ' ';           // XM: ModPlug Tracker 1.10 to 1.16 pads with zeros
+  bool emptyInstrument = false;     // XM: a third instrument, without samples, its header short
 };
 
 // 8xx on S3M's scale, 0..0x80 with A4 for surround, and on the full byte
@@ -88,11 +89,13 @@ struct SaverCase {
   bool mono = false, gus = false;
   const uint8_t *pan8xx = nullptr;
   char songNamePad = ' ';
+  bool emptyInstrument = false;
 
   operator LevelCase() const {
     LevelCase c{name, format, channels, volume, false, masterVolume, mono};
     c.trackerName = trackerName, c.createdWith = createdWith, c.compatibleWith = compatibleWith;
     c.gus = gus, c.pan8xx = pan8xx, c.songNamePad = songNamePad;
+    c.emptyInstrument = emptyInstrument;
     return c;
   }
 };
@@ -109,6 +112,9 @@ const SaverCase kSavers[] = {
     {"XmModPlug16Channels", "xm", 16, 32, "FastTracker v 2.00", 0, 0},
     {"XmModPlug32Channels", "xm", 32, 24, "FastTracker v 2.00", 0, 0},
     {"XmModPlug116", "xm", 8, 40, "FastTracker v2.00", 0, 0, 48, false, false, nullptr, 0},
+    // Under FT2's name an empty instrument's short header tells another tracker: FT2's level.
+    {"XmFt2NameShortEmptyInstrument", "xm", 8, 32, "FastTracker v2.00", 0, 0, 48, false, false,
+     nullptr, 0, true},
     {"S3mImpulseTracker", "s3m", 8, 32, "", 0x3214, 0},
     {"S3mSchismTracker", "s3m", 8, 32, "", 0x4050, 0},
     {"S3mOpenMptMasterVolume80", "s3m", 8, 20, "", 0x5129, 0, 80},
@@ -161,6 +167,7 @@ std::vector<uint8_t> Fixture(const LevelCase &c) {
     ins->globalVolume = c.instrumentGlobal;
   }
   m.instruments = {sine, square};
+  if (c.emptyInstrument) m.instruments.push_back(MwInstrument{});
   MwPattern p = MakePattern(64, c.channels);
   for (int ch = 0; ch < c.channels; ch++)
     for (int row = c.together ? 0 : ch % 8; row < 64; row += 8) {

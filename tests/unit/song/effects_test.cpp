@@ -37,6 +37,15 @@ TEST(Effects, PitchOnEachTick) {
       {"tone porta stops at its note", true, "C-6 01\nD-6 .. .. 340", 8, 2},
       {"tone porta 300 recalls its speed", true, "C-6 01\nD-6 .. .. 340\nC-6 .. .. 300", 14, 0},
       {"tone porta from the volume column", true, "C-6 01\nD-6 .. F4", 8, 2},
+      {"beside 3xx the volume column's speed, slid twice a tick", true, "C-6 01\nC-7 .. F1 301", 8,
+       4},
+      // FT2 slides to the last portamento note, past notes played since, the
+      // way that note set: once there, up in period only.
+      {"tone porta goes on to its note past a new one", true,
+       "C-6 01\nA-5 .. .. 308\nC-6\n--- .. .. 301", 20, -0.125},
+      {"tone porta jumps back to a note it reached", true, "C-6 01\nD-6 .. .. 3FF\nC-6\n--- .. .. 301",
+       19, 2},
+      {"tone porta without a portamento note stays", true, "C-6 01\nD-6\n--- .. .. 3FF", 14, 2},
       {"glissando rounds to semitones", true, "C-6 01 .. E31\nD-6 .. .. 305", 8, 1},
       {"vibrato square, first half lower", true, "C-6 01 .. E42\n--- .. .. 488", 7, -63 / 64.0},
       {"vibrato square, second half higher", true, "C-6 01 .. E42\n--- .. .. 488", 11, 63 / 64.0},
@@ -62,6 +71,14 @@ TEST(Effects, PitchOnEachTick) {
   }
 }
 
+// ModPlug Tracker's XMs slide to the last note written, portamento or not.
+TEST(Effects, ModPlugTonePortaAimsAtTheLastNote) {
+  MwModule m = OnePattern("C-6 01\nA-5 .. .. 308\nC-6\n--- .. .. 301");
+  m.trackerName = "FastTracker v 2.00";
+  Render r = RenderBytes(WriteXm(m), 0.5);
+  EXPECT_NEAR(Semitones(Frequency(r, TickStart(20), TickEnd(20)), kC6), 0, 0.03);
+}
+
 struct LevelEffect {
   const char *name;
   const char *rows;
@@ -77,6 +94,11 @@ TEST(Effects, VolumeOnEachTick) {
       {"A00 recalls the slide", "C-6 01 .. A04\n--- .. .. A00", 8, 36 / 64.0},
       {"fine volume down on tick 0", "C-6 01 .. EB8", 1, 56 / 64.0},
       {"volume column slide down", "C-6 01 64", 2, 56 / 64.0},
+      // The volume column's slides leave their speed for A00, 500 and 600.
+      {"A00 after a volume-column slide down", "C-6 01 62\n--- .. .. A00", 8, 50 / 64.0},
+      {"600 after a volume-column slide up", "C-6 01 30\n--- .. 72\n--- .. .. 600", 14, 46 / 64.0},
+      {"a volume-column slide by 0 keeps the memory", "C-6 01 .. A02\n--- .. 60\n--- .. .. A00",
+       14, 50 / 64.0},
       {"tremolo square, first half louder", "C-6 01 30 E72\n--- .. .. 788", 7, 63 / 64.0},
       {"tremolo square, second half softer", "C-6 01 30 E72\n--- .. .. 788", 11, 1 / 64.0},
       {"the tremolo holds on the next row's first tick",
@@ -102,6 +124,8 @@ TEST(Effects, VolumeOnEachTick) {
       {"multi retrig starting without a note waits a full count", "C-6 01\n--- .. .. R42", 7, 1},
       {"a running multi retrig fires on tick 0", "C-6 01 .. R42\n--- .. .. R11", 6, 39 / 64.0},
       {"multi retrig of interval 0 fires every tick", "C-6 01 .. R70", 3, 8 / 64.0},
+      // 64, 44, 29, 18, 12, 7, 3: FT2's two thirds are a half, an eighth and a sixteenth, cut down.
+      {"multi retrig's two thirds", "C-6 01 .. R61\n--- .. .. R61", 6, 3 / 64.0},
       {"tone portamento starts no note in silence", "C-6 01 .. 3FF", 1, 0},
       // FT2: the muting of a tremor holds after it until the volume is set.
       {"tremor's muting outlasts its row", "C-6 01 .. T03\n--- .. .. ...", 7, 0},
@@ -241,6 +265,32 @@ TEST(Effects, NoGlideUpFromSilence) {
     ASSERT_GT(full, 0.1) << tracker;
     EXPECT_NEAR(Level(r, kTick + kTick / 2 - 20, kTick + kTick / 2 + 20) / full, 1, 0.03)
         << tracker;
+  }
+}
+
+// FT2's volume-column panning slide left by 0 throws the panning hard left
+// on each tick after the first; by 1 it moves a step a tick. ModPlug
+// Tracker's D0 leaves the panning where it is.
+TEST(Effects, VolumeColumnPanSlideLeftByZeroIsHardLeft) {
+  const struct {
+    const char *tracker, *rows;
+    double left;  // the left side's level on tick 3, of the centred note's
+  } cases[] = {
+      {"FastTracker v2.00", "C-6 01 D0", 1.414},
+      {"FastTracker v2.00", "C-6 01 D1", 1.01},
+      {"FastTracker v2.00", "C-6 01 E0", 1},
+      {"FastTracker v 2.00", "C-6 01 D0", 1},
+  };
+  for (const auto &c : cases) {
+    auto play = [&](const char *rows) {
+      MwModule m = OnePattern(rows);
+      m.trackerName = c.tracker;
+      return RenderBytes(WriteXm(m), 0.2);
+    };
+    const double centred = LevelAtTickEnd(play("C-6 01"), 3);
+    Render r = play(c.rows);
+    EXPECT_NEAR(LevelAtTickEnd(r, 0) / centred, 1, 0.02) << c.tracker << c.rows << ": tick 0";
+    EXPECT_NEAR(LevelAtTickEnd(r, 3) / centred, c.left, 0.02) << c.tracker << c.rows;
   }
 }
 

@@ -45,6 +45,27 @@ TEST(Envelopes, VolumeOverTicks) {
         << c.name;
 }
 
+// FT2's key off without a volume envelope cuts the volume and starts the
+// fade-out all the same: a volume set later is heard, fading.
+TEST(Envelopes, Ft2FadesAfterKeyOffWithoutAnEnvelope) {
+  const struct {
+    int fadeout, tick;
+    double level;
+  } cases[] = {
+      {0, 14, 1},
+      {4095, 12, (32768 - 7 * 4095) / 32768.0},  // key off on tick 6, the volume back on tick 12
+      {4095, 14, 0},
+  };
+  double full = LevelAtTick(RenderBytes(WriteXm(OnePattern("C-6 01")), 0.1), 1);
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-6 01\n===\n--- .. 50");
+    m.instruments[0].fadeout = c.fadeout;
+    Render r = RenderBytes(WriteXm(m), 0.5);
+    EXPECT_NEAR(LevelAtTick(r, 9) / full, 0, 0.01) << "cut by the key off";
+    EXPECT_NEAR(LevelAtTick(r, c.tick) / full, c.level, 0.02) << c.fadeout << " " << c.tick;
+  }
+}
+
 // FT2 loops an envelope on arriving at the loop's end point: set past it
 // by Lxx, the envelope runs on to its last point and stays there.
 TEST(Envelopes, Ft2PositionSetPastTheLoopEndLeavesTheLoop) {
@@ -132,28 +153,35 @@ TEST(Envelopes, Ft2PanningEnvelopeHeldAtKeyOffStaysHeld) {
 }
 
 // FT2's auto-vibrato swings `depth` 64ths of a semitone each way, upwards
-// first, and steps before it plays; the sweep grows it over its ticks.
+// first, its offset cut towards zero, and steps before it plays, at rate 0
+// too; the sweep grows it over its ticks while the key is down.
 TEST(Envelopes, AutoVibratoBendsThePitch) {
   const struct {
     const char *name;
-    int type, sweep, tick;
+    int type, sweep, rate, tick;
     double semitones;
   } cases[] = {
-      {"square: up from the first tick", 1, 0, 0, 15 / 64.0},
-      {"square: then down", 1, 0, 2, -15 / 64.0},
-      {"sine: up at its crest", 0, 0, 0, 15 / 64.0},
-      {"ramp down: falls first", 2, 0, 0, -7.5 / 64.0},
-      {"sweep: half way at first", 1, 2, 0, 7.5 / 64.0},
+      {"square: up from the first tick", 1, 0, 64, 0, 15 / 64.0},
+      {"square: then down", 1, 0, 64, 2, -15 / 64.0},
+      {"sine: up at its crest", 0, 0, 64, 0, 15 / 64.0},
+      {"ramp down: falls first", 2, 0, 64, 0, -7 / 64.0},
+      {"ramp up: 7.5 periods cut to 7", 3, 0, 64, 0, 7 / 64.0},
+      {"ramp up: dips at the half", 3, 0, 128, 0, 15 / 64.0},
+      {"square at rate 0: held up", 1, 0, 0, 5, 15 / 64.0},
+      {"sweep: half way at first, cut to 7", 1, 2, 64, 0, 7 / 64.0},
+      // six steps of 480 by the key off on tick 6, then no more
+      {"sweep: stops at key off", 1, 8, 64, 8, 11 / 64.0},
   };
   for (const auto &c : cases) {
-    MwModule m = OnePattern("C-6 01");
+    MwModule m = OnePattern("C-6 01\n===");
+    m.instruments[0].volume = {{{0, 64}}, true, -1, -1, -1};  // key off does not cut
     m.instruments[0].vibDepth = 15;
-    m.instruments[0].vibRate = 64;  // a cycle every 4 ticks
+    m.instruments[0].vibRate = c.rate;  // 64: a cycle every 4 ticks
     m.instruments[0].vibType = c.type;
     m.instruments[0].vibSweep = c.sweep;
     Render r = RenderBytes(WriteXm(m), 0.2);
     double hz = Frequency(r, size_t(c.tick) * kTick + 40, size_t(c.tick + 1) * kTick - 40);
-    EXPECT_NEAR(Semitones(hz, 8363.0 * 4 / 32), c.semitones, 0.03) << c.name;
+    EXPECT_NEAR(Semitones(hz, 8363.0 * 4 / 32), c.semitones, 0.006) << c.name;
   }
 }
 
