@@ -55,11 +55,15 @@ void RowEffects(Player &p, Channel &c) {
       p.jump = true;
       break;
     case FX_VOLUME: c.volume = c.outVolume = param > 64 ? 64 : param, c.quickVolume = true; break;
-    case FX_BREAK:
+    case FX_BREAK: {
       // IT's Cxx is hexadecimal; the others write the row in decimal digits.
-      p.breakRow = m.tracker == IT ? param : (param >> 4) * 10 + (param & 15);
+      int row = m.tracker == IT ? param : (param >> 4) * 10 + (param & 15);
+      // An S3M's break to a row past its patterns' 64 is no break: the pattern plays on.
+      if (m.tracker == ST3 && row >= 64) break;
+      p.breakRow = row;
       p.jump = true;
       break;
+    }
     case FX_EXTENDED: ExtendedFirstTick(p, c, param >> 4, param & 15); break;
     case FX_SPEED:
       if (param >= 32) p.bpm = param;
