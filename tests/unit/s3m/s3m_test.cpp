@@ -243,6 +243,10 @@ TEST(S3m, VolumeEffects) {
        44 / 64.0, nullptr},
       {"P0F slides the panning right by 60 a tick: 231 on tick 3", "C-6 01 .. P0F", 3, 25 / 205.0,
        nullptr},
+      // ST3.00's fast slides are the volume slides' alone.
+      {"fast slides leave N04 to the later ticks: 60 on tick 1", "C-6 01 .. N04", 1, 60 / 64.0,
+       FastSlides},
+      {"and P0F: 111 on tick 1", "C-6 01 .. P0F", 1, 145 / 205.0, FastSlides},
       {"X80 pans hard right", "C-6 01 .. X80", 1, 0, nullptr},
       {"S8F pans hard right", "C-6 01 .. S8F", 1, 0, nullptr},
   };
