@@ -35,6 +35,9 @@ void MultiRetrig(const Module &m, Channel &c) {
   } else {
     c.retrigCount = c.retrigSpeed;
   }
+  // ST3 on a SoundBlaster leaves a sample that has played out alone: no
+  // restart, nor a change of volume.
+  if (m.card == CARD_SOUNDBLASTER && c.sampleEnded && !c.trigger) return;
   static const int8_t add[16] = {0, -1, -2, -4, -8, -16, 0, 0, 0, 1, 2, 4, 8, 16, 0, 0};
   int v = c.volume + add[c.retrigVolume];
   if (c.retrigVolume == 6) v = c.volume * 2 / 3;

@@ -520,6 +520,36 @@ TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
   }
 }
 
+// ST3 on a SoundBlaster leaves an ended sample to Qxy: no restart, and its
+// volume change is not made either (the note of row 1 plays at 64); on a
+// Gravis card Q52 restarts it on ticks 2 and 4, 16 softer each time.
+TEST(S3m, SoundBlasterRetriggersNoEndedSample) {
+  const struct {
+    const char *name;
+    bool gravis;
+    int tick;
+    double level;
+  } cases[] = {
+      {"SoundBlaster: silent on tick 2", false, 2, 0},
+      {"SoundBlaster: the next note at full volume", false, 6, 1},
+      {"Gravis: restarts on tick 2", true, 2, 0.75},
+      {"Gravis: the next note at the volume Q left", true, 6, 0.5},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-4 01 .. Q52\nC-4");
+    MwSample &s = m.instruments[0].samples[0];
+    s.data = SquareWave(16, 100);
+    s.loopLength = 0;
+    if (c.gravis) m.instruments.push_back(m.instruments[0]);
+    m.gusAddresses = true;
+    Render r = RenderBytes(WriteS3m(m), 0.5);
+    double full = Level(r, TickStart(0), TickStart(0) + 200);
+    ASSERT_GT(full, 0.1) << c.name;
+    EXPECT_NEAR(Level(r, TickStart(c.tick), TickStart(c.tick) + 200) / full, c.level, 0.03)
+        << c.name;
+  }
+}
+
 // IT's channel volume and global slide play in every S3M, ST3's too, as the
 // reference plays them. M00 silences the channel, W0F slides the global
 // volume down 15 a tick.
