@@ -44,10 +44,13 @@ void RowEffects(Player &p, Channel &c) {
     case FX_PANNING: SetPanning(c, param); break;
     case FX_SURROUND: c.surround = true; break;
     // FT2 reads the offset only as it starts a note: beside a tone
-    // portamento it is not even remembered.
+    // portamento it is not even remembered. ST3: one that starts no note
+    // is where the next note without an instrument number starts.
     case FX_OFFSET:
       if (Rules(m).ptOffset) ProTrackerOffset(p, c, param);
       else if (m.tracker != FT2) Recall(p, c.offset, param, true);
+      if (m.tracker == ST3 && !c.trigger)
+        c.lastStart = uint32_t(c.offset) * 256 + uint32_t(c.highOffset) * 65536;
       break;
     case FX_JUMP:
       p.jumpOrder = param;

@@ -337,8 +337,9 @@ TEST(S3m, MalformedInputIsRefused) {
 }
 
 // ST3 starts a note without an instrument number where the last sample
-// offset started the sample; an offset past the end of a one-shot sample
-// leaves it silent. The sample: 8192 frames, a second at C-4.
+// offset started the sample, or where an offset without a note set it; an
+// offset past the end of a one-shot sample leaves it silent. The sample:
+// 8192 frames, a second at C-4.
 TEST(S3m, NoteWithoutInstrumentStartsAtTheLastOffset) {
   const struct {
     const char *name;
@@ -349,6 +350,8 @@ TEST(S3m, NoteWithoutInstrumentStartsAtTheLastOffset) {
       {"O10 plays the second half", "C-4 01 .. O10", 20, true},
       {"a note alone starts at 4096 again: over by row 9", "C-4 01 .. O10\n\n\n\nC-4", 56, false},
       {"with its instrument it starts at 0", "C-4 01 .. O10\n\n\n\nC-4 01", 56, true},
+      {"an O10 on a row of its own moves it there too", "C-4 01\n--- .. .. O10\n\n\nC-4", 56,
+       false},
       {"O40 is past the end: silent", "C-4 01 .. O40", 1, false},
       {"and so is a note alone after it", "C-4 01 .. O40\n\n\n\nC-4", 25, false},
       {"a note with its instrument plays", "C-4 01 .. O40\n\n\n\nC-4 01", 25, true},
