@@ -191,6 +191,12 @@ struct LevelCase {
 };
 
 static void FastSlides(MwModule &m) { m.fastSlides = true; }
+// Instrument 2 is instrument 1 at volume 16; instrument 3 has no sample.
+static void TwoMore(MwModule &m) {
+  m.instruments.push_back(m.instruments[0]);
+  m.instruments[1].samples[0].volume = 16;
+  m.instruments.push_back(MwInstrument{});
+}
 
 TEST(S3m, VolumeEffects) {
   const LevelCase cases[] = {
@@ -227,6 +233,9 @@ TEST(S3m, VolumeEffects) {
       {"an instrument alone on a silent channel gives the next note its volume", "--- 01\nC-6", 7,
        1, nullptr},
       {"a note alone after ^^^ stays silent", "C-6 01 30\n^^^\n\nC-6", 19, 0, nullptr},
+      {"another instrument alone sets its own sample's volume", "C-6 01\n--- 02", 7, 0.25,
+       TwoMore},
+      {"one without a sample leaves the volume", "C-6 01 30\n--- 03", 7, 0.5, TwoMore},
       {"SD2: then plays", "C-6 01 .. SD2", 3, 1, nullptr},
       {"SD0: the cell never plays", "C-6 01 .. SD0", 5, 0, nullptr},
       {"S00 recalls SD2: silent on tick 1", "C-6 01 .. SD2\n^^^\nC-6 01 .. S00", 13, 0, nullptr},
