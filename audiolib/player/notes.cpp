@@ -186,6 +186,12 @@ void ResetInstrument(Player &p, Channel &c, int number) {
     uint16_t k = c.instrument->sampleOf[0];
     bool sampled = k < m.samples.size() && (m.samples[k].end || m.samples[k].isAdlib);
     s = sampled ? &m.samples[k] : nullptr;
+    // On a SoundBlaster, another instrument's number without a note swaps
+    // the sample under the playing note, at the frame it has reached.
+    const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
+    if (m.card == CARD_SOUNDBLASTER && s && c.sample && s != c.sample && !cell.note &&
+        !s->isAdlib && !c.sample->isAdlib)
+      c.sample = s, c.released = true;
   } else if (!s && (m.tracker == FT2 || m.tracker == ST3) && c.instrument) {
     // FT2 and ST3, nothing played yet: the volume of the number's own sample.
     uint16_t k = c.instrument->sampleOf[c.key ? c.key - 1 : 0];

@@ -233,8 +233,7 @@ TEST(S3m, VolumeEffects) {
       {"an instrument alone on a silent channel gives the next note its volume", "--- 01\nC-6", 7,
        1, nullptr},
       {"a note alone after ^^^ stays silent", "C-6 01 30\n^^^\n\nC-6", 19, 0, nullptr},
-      {"another instrument alone sets its own sample's volume", "C-6 01\n--- 02", 7, 0.25,
-       TwoMore},
+      {"another instrument alone sets its own sample's volume", "C-6 01\n--- 02", 7, 0.25, TwoMore},
       {"one without a sample leaves the volume", "C-6 01 30\n--- 03", 7, 0.5, TwoMore},
       {"SD2: then plays", "C-6 01 .. SD2", 3, 1, nullptr},
       {"SD0: the cell never plays", "C-6 01 .. SD0", 5, 0, nullptr},
@@ -529,6 +528,26 @@ TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
     Render r = RenderBytes(WriteS3m(m), 0.5);
     ASSERT_GT(Level(r, TickStart(0), TickEnd(0)), 0.1) << c.name;
     EXPECT_EQ(Level(r, TickStart(12), TickEnd(12)) > 0.1, c.sounds) << c.name;
+  }
+}
+
+// ST3 on a SoundBlaster swaps the sample for another instrument's number
+// without a note, at the frame the note has reached: that frame (about
+// 1000) lies past the 64-frame loop swapped in, so the note ends. On a
+// Gravis card the note plays on.
+TEST(S3m, SoundBlasterSwapsTheSampleForAnotherInstrumentAlone) {
+  for (bool gravis : {false, true}) {
+    MwModule m = OnePattern("C-4 01\n--- 02");
+    MwSample &s = m.instruments[0].samples[0];
+    s.data = SquareWave(32, 8192);
+    s.loopLength = 0;
+    m.instruments.push_back(LoopedInstrument(SquareWave(32, 64)));
+    m.s3mVersion = gravis ? 0x1320 : 0x1300;  // ST3.00's files are a SoundBlaster's
+    m.gusAddresses = gravis;
+    Render r = RenderBytes(WriteS3m(m), 0.5);
+    ASSERT_GT(Level(r, TickStart(0), TickEnd(0)), 0.1);
+    EXPECT_EQ(Level(r, TickStart(8), TickEnd(8)) > 0.1, gravis)
+        << (gravis ? "Gravis" : "SoundBlaster");
   }
 }
 
