@@ -101,10 +101,11 @@ void RowEffects(Player &p, Channel &c) {
       // retrigger already running may fire, and an interval of 0 (every tick) does.
       if (m.tracker == FT2 && cell.note) c.retrigCount++;
       else if (m.tracker == FT2 && (running || !c.retrigSpeed)) MultiRetrig(m, c);
-      else if (m.tracker == ST3) MultiRetrig(m, c);  // ST3 counts every row's first tick
-      // IT: a note starts the count at the speed; without one the count goes on.
-      else if (m.tracker == IT && cell.note) c.retrigCount = c.retrigSpeed;
-      else if (m.tracker == IT) MultiRetrig(m, c);
+      // IT (and its S3Ms): a note starts the count at the speed; without one
+      // the count goes on. ST3 counts every row's first tick.
+      else if ((m.tracker == IT || Rules(m).itRetrigger) && cell.note)
+        c.retrigCount = c.retrigSpeed;
+      else if (m.tracker == IT || m.tracker == ST3) MultiRetrig(m, c);
       break;
     }
     case FX_TREMOR:

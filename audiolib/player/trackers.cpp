@@ -123,6 +123,13 @@ static constexpr TrackerRules ItMemoryS3m(const char *name, bool st3Periods) {
   return r;
 }
 
+// Impulse Tracker's S3Ms retrigger as its own files do.
+static constexpr TrackerRules ItS3m() {
+  TrackerRules r = ItMemoryS3m("Impulse Tracker", false);
+  r.itRetrigger = true;
+  return r;
+}
+
 static constexpr TrackerRules It(const char *name) {
   TrackerRules r;
   r.name = name;
@@ -185,7 +192,7 @@ const TrackerRules kTrackers[SAVED_COUNT] = {
     Soundtracker(),
     PcMod(),
     St3("Scream Tracker 3"),
-    ItMemoryS3m("Impulse Tracker", false),
+    ItS3m(),
     ItMemoryS3m("Schism Tracker", true),
     WideS3m("ModPlug Tracker", 64),
     WideS3m("OpenMPT", 64),

@@ -531,6 +531,36 @@ TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
   }
 }
 
+// Impulse Tracker's S3Ms retrigger as its ITs: a Qxy without a note fires
+// on its row's first tick already, and an ended sample stays silent. ST3's
+// count reaches the first retrigger a tick later and restarts the sample.
+TEST(S3m, ImpulseTrackersFilesRetriggerAsIt) {
+  const struct {
+    const char *name;
+    int version;
+    bool oneShot;  // a 100-frame one-shot that ends in tick 0
+    const char *rows;
+    int tick;
+    double level;
+  } cases[] = {
+      {"IT: Q51 16 softer on tick 6", 0x3214, false, "C-4 01\n--- .. .. Q51", 6, 0.75},
+      {"ST3: not before tick 7", 0x1320, false, "C-4 01\n--- .. .. Q51", 6, 1},
+      {"IT: the ended sample stays silent", 0x3214, true, "C-4 01 .. Q52", 2, 0},
+      {"ST3: restarts it", 0x1320, true, "C-4 01 .. Q52", 2, 0.75},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows);
+    MwSample &s = m.instruments[0].samples[0];
+    if (c.oneShot) s.data = SquareWave(16, 100), s.loopLength = 0;
+    m.s3mVersion = c.version;
+    Render r = RenderBytes(WriteS3m(m), 0.5);
+    double full = Level(r, TickStart(0), TickStart(0) + 200);
+    ASSERT_GT(full, 0.1) << c.name;
+    EXPECT_NEAR(Level(r, TickStart(c.tick), TickStart(c.tick) + 200) / full, c.level, 0.03)
+        << c.name;
+  }
+}
+
 // ST3 on a SoundBlaster swaps the sample for another instrument's number
 // without a note, at the frame the note has reached: that frame (about
 // 1000) lies past the 64-frame loop swapped in, so the note ends. On a
