@@ -123,10 +123,13 @@ static constexpr TrackerRules ItMemoryS3m(const char *name, bool st3Periods) {
   return r;
 }
 
-// Impulse Tracker's S3Ms retrigger as its own files do.
+// Impulse Tracker's S3Ms retrigger as its own files do, and play its
+// notes at the frequency it keeps, to the whole Hz.
 static constexpr TrackerRules ItS3m() {
   TrackerRules r = ItMemoryS3m("Impulse Tracker", false);
   r.itRetrigger = true;
+  r.periodParts = 64;
+  r.wholeHertz = true;
   return r;
 }
 
@@ -139,6 +142,7 @@ static constexpr TrackerRules It(const char *name) {
   r.periodMax = 1 << 24;          // IT's notes below C-1 included
   r.globalPastMaxIgnored = true;  // V81..VFF
   r.periodParts = 64;
+  r.wholeHertz = true;
   r.wholeHertz = true;  // IT keeps a channel's frequency as an integer
   r.carryFromFading = true;
   return r;
@@ -148,7 +152,7 @@ static constexpr TrackerRules It(const char *name) {
 // frequency of a note.
 static constexpr TrackerRules SchismIt() {
   TrackerRules r = It("Schism Tracker");
-  r.periodParts = 1;
+  r.periodParts = 64;
   r.wholeHertz = false;
   return r;
 }

@@ -531,6 +531,25 @@ TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
   }
 }
 
+// Impulse Tracker's S3Ms play a note at the frequency IT keeps for it (C-4's
+// rate times the semitones, to the whole Hz: B-7 at 126296 Hz, a 32-frame
+// square) where ST3 rounds to its periods (B-7 at 113, 7 cents sharp), and
+// their vibrato swings as far as ST3's.
+TEST(S3m, ImpulseTrackersFilesPlayExactPitches) {
+  auto render = [](const char *rows, int version) {
+    MwModule m = OnePattern(rows);
+    m.s3mVersion = version;
+    return RenderBytes(WriteS3m(m), 0.5);
+  };
+  Render b7 = render("B-7 01", 0x3214);
+  EXPECT_NEAR(Frequency(b7, kTick, 5 * kTick), 126296 / 32.0, 0.5);
+  // Ticks 1 and 2 of H8F: the wave a quarter and a half way up.
+  Render it = render("C-4 01 .. H8F", 0x3214), st3 = render("C-4 01 .. H8F", 0x1320);
+  double swung = Frequency(st3, kTick, 3 * kTick);
+  EXPECT_GT(std::fabs(swung / kC6 * 4 - 1), 0.02) << "the vibrato moves the pitch";
+  EXPECT_NEAR(Frequency(it, kTick, 3 * kTick) / swung, 1, 0.005);
+}
+
 // Impulse Tracker's S3Ms retrigger as its ITs: a Qxy without a note fires
 // on its row's first tick already, and an ended sample stays silent. ST3's
 // count reaches the first retrigger a tick later and restarts the sample.
