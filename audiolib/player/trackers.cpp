@@ -100,14 +100,17 @@ static constexpr TrackerRules St3(const char *name) {
   r.st3Periods = true;
   r.rateMax = 65535;
   r.tempoSlideMin = 33;  // the lowest tempo an S3M header keeps
+  r.slowHeaderTempo = false;
   return r;
 }
 
 // Schism Tracker, OpenMPT and ModPlug Tracker play an S3M with ST3's
-// periods, but C2SPD as the file has it, and IT's own letters; Schism
-// Tracker plays every period, OpenMPT none above ST3's highest pitch.
+// periods, but C2SPD as the file has it, IT's own letters and tempos down
+// to 32; Schism Tracker plays every period, OpenMPT none above ST3's
+// highest pitch.
 static constexpr TrackerRules WideS3m(const char *name, int32_t heardMin) {
   TrackerRules r = St3(name);
+  r.tempoSlideMin = 32, r.slowHeaderTempo = true;
   r.heardMin = heardMin, r.heardMax = 1 << 30;
   r.rateMax = 0xFFFFF;
   r.itLetters = true;

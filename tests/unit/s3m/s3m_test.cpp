@@ -281,6 +281,7 @@ TEST(S3m, FlowEffects) {
     double rows_played;
     int channels = 1;
     int bpm = 125;
+    int version = 0x1320;
   } cases[] = {
       {"64 rows", "C-4 01", 64},
       {"SB2 plays rows 0-1 three times", "C-4 01 .. SB0\n--- .. .. SB2", 64 + 4},
@@ -301,10 +302,14 @@ TEST(S3m, FlowEffects) {
        1 + 63 * 125 / 240.0},
       {"S62 and S61 add three ticks to their row", "C-4 01 .. S62|--- .. .. S61", 64.5, 2},
       {"the row's first non-zero SEx counts", "C-4 01 .. SE0|--- .. .. SE2", 64 + 2, 2},
+      {"ST3 plays a header's tempo of 32 at 125", "C-4 01", 64, 1, 32},
+      {"Impulse Tracker's S3Ms at 32", "C-4 01", 64 * 125 / 32.0, 1, 32, 0x3214},
+      {"and one of 20 at 32 too", "C-4 01", 64 * 125 / 32.0, 1, 20, 0x3214},
   };
   for (const auto &c : cases) {
     MwModule m = OnePattern(c.rows, true, c.channels);
     m.bpm = c.bpm;
+    m.s3mVersion = c.version;
     if (std::string(c.name).find("C decimal") == 0) m.orders = {0, 0};
     EXPECT_NEAR(LengthOf(WriteS3m(m)), c.rows_played * 0.12, 0.01) << c.name;
   }
