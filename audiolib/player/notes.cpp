@@ -189,8 +189,8 @@ void ResetInstrument(Player &p, Channel &c, int number) {
     // On a SoundBlaster, another instrument's number without a note swaps
     // the sample under the playing note, at the frame it has reached.
     const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
-    if (m.card == CARD_SOUNDBLASTER && s && c.sample && s != c.sample && !cell.note &&
-        !s->isAdlib && !c.sample->isAdlib)
+    if (SoundBlasterNumbers(m) && s && c.sample && s != c.sample && !cell.note && !s->isAdlib &&
+        !c.sample->isAdlib)
       c.sample = s, c.released = true;
   } else if (!s && (m.tracker == FT2 || m.tracker == ST3) && c.instrument) {
     // FT2 and ST3, nothing played yet: the volume of the number's own sample.

@@ -126,11 +126,13 @@ static constexpr TrackerRules ItMemoryS3m(const char *name, bool st3Periods) {
   return r;
 }
 
-// Impulse Tracker's S3Ms retrigger as its own files do, and play its
-// notes at the frequency it keeps, to the whole Hz.
+// Impulse Tracker's S3Ms retrigger as its own files do, play its notes at
+// the frequency it keeps, to the whole Hz, and take an instrument number
+// alone as ST3 on a SoundBlaster.
 static constexpr TrackerRules ItS3m() {
   TrackerRules r = ItMemoryS3m("Impulse Tracker", false);
   r.itRetrigger = true;
+  r.numberSwaps = true;
   r.periodParts = 64;
   r.wholeHertz = true;
   return r;

@@ -54,6 +54,9 @@ struct TrackerRules {
   bool oneMemory = false;             // S3M: most effects share one parameter memory
   bool itLetters = false;             // S3M: plays IT's own letters M, N, P, W, Y and Z
   bool itRetrigger = false;  // S3M: Qxy counts as IT's does and leaves an ended sample alone
+  // S3M: an instrument number alone restarts its ended sample and swaps in
+  // another's, as ST3 does on a SoundBlaster
+  bool numberSwaps = false;
   bool globalPastMaxIgnored = false;  // a global volume set past its range keeps the last one
   bool ptOffset = false;  // MOD: ProTracker's 9xx, kept for the next note and past the end
   // Output frames per second that a new note's fade-in, the old note's
@@ -90,6 +93,11 @@ enum SavedBy : uint8_t {
 extern const TrackerRules kTrackers[SAVED_COUNT];
 
 inline const TrackerRules &Rules(const Module &m) { return kTrackers[m.saver]; }
+
+// S3M: an instrument number alone plays as ST3 on a SoundBlaster plays it.
+inline bool SoundBlasterNumbers(const Module &m) {
+  return m.card == CARD_SOUNDBLASTER || Rules(m).numberSwaps;
+}
 
 // Records who saved the module, and the family of rules that comes with it.
 inline void SetSaver(Module &m, SavedBy saver) {

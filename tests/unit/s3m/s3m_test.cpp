@@ -517,6 +517,7 @@ TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
       {"no addresses: not known for ST3's, does not", "C-4 01\n\n--- 01", 0x1320, false, false,
        false},
       {"ST3.00: a SoundBlaster", "C-4 01\n\n--- 01", 0x1300, false, false, true},
+      {"Impulse Tracker's S3Ms: as a SoundBlaster", "C-4 01\n\n--- 01", 0x3214, false, false, true},
       {"another instrument does not", "C-4 01\n\n--- 02", 0x1300, false, true, false},
       {"Gravis: a portamento's note beside it does", "C-4 01\n\nD-4 01 .. G01", 0x1320, true, true,
        true},
@@ -585,23 +586,27 @@ TEST(S3m, ImpulseTrackersFilesRetriggerAsIt) {
   }
 }
 
-// ST3 on a SoundBlaster swaps the sample for another instrument's number
-// without a note, at the frame the note has reached: that frame (about
-// 1000) lies past the 64-frame loop swapped in, so the note ends. On a
-// Gravis card the note plays on.
+// ST3 on a SoundBlaster, and Impulse Tracker's S3Ms, swap the sample for
+// another instrument's number without a note, at the frame the note has
+// reached: that frame (about 1000) lies past the 64-frame loop swapped in,
+// so the note ends. On a Gravis card the note plays on.
 TEST(S3m, SoundBlasterSwapsTheSampleForAnotherInstrumentAlone) {
-  for (bool gravis : {false, true}) {
+  const struct {
+    const char *name;
+    int version;  // ST3.00's files are a SoundBlaster's
+    bool gravis;
+  } cases[] = {{"SoundBlaster", 0x1300, false}, {"Gravis", 0x1320, true}, {"IT", 0x3214, false}};
+  for (const auto &c : cases) {
     MwModule m = OnePattern("C-4 01\n--- 02");
     MwSample &s = m.instruments[0].samples[0];
     s.data = SquareWave(32, 8192);
     s.loopLength = 0;
     m.instruments.push_back(LoopedInstrument(SquareWave(32, 64)));
-    m.s3mVersion = gravis ? 0x1320 : 0x1300;  // ST3.00's files are a SoundBlaster's
-    m.gusAddresses = gravis;
+    m.s3mVersion = c.version;
+    m.gusAddresses = c.gravis;
     Render r = RenderBytes(WriteS3m(m), 0.5);
-    ASSERT_GT(Level(r, TickStart(0), TickEnd(0)), 0.1);
-    EXPECT_EQ(Level(r, TickStart(8), TickEnd(8)) > 0.1, gravis)
-        << (gravis ? "Gravis" : "SoundBlaster");
+    ASSERT_GT(Level(r, TickStart(0), TickEnd(0)), 0.1) << c.name;
+    EXPECT_EQ(Level(r, TickStart(8), TickEnd(8)) > 0.1, c.gravis) << c.name;
   }
 }
 
