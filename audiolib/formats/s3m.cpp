@@ -136,7 +136,8 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &m) {
   m.fastSlides = version == 0x1300 || (flags & 64);  // ST3.00 slid volumes on every tick
   m.globalVolume = data[0x30] > 64 ? 64 : data[0x30];
   m.speed = data[0x31] && data[0x31] != 255 ? data[0x31] : 6;
-  m.bpm = data[0x32] >= 33 ? data[0x32] : 125;
+  int lowest = Rules(m).tempoSlideMin;  // below it ST3 plays at 125, the others at it
+  m.bpm = data[0x32] >= lowest ? data[0x32] : Rules(m).slowHeaderTempo ? lowest : 125;
   unsigned master = data[0x33] & 127;
   m.mixVolume = master == 0 ? 48 : master < 16 ? 16 : int(master);  // 0: the usual 48
   m.stereo = data[0x33] & 128;

@@ -154,11 +154,11 @@ void ApplyCell(Player &p, Channel &c) {
   } else if (m.tracker == IT && cell.instrument && !porta && !c.sample && c.key && c.instrument) {
     Trigger(p, c, c.key);  // IT: an instrument number alone plays the ended note again
   }
-  // ST3 on a SoundBlaster: the playing instrument's number restarts its
-  // ended sample, beside a tone portamento too. On any card a tone
+  // ST3 on a SoundBlaster (and Impulse Tracker's S3Ms): the playing
+  // instrument's number restarts its ended sample, beside a tone portamento too. On any card a tone
   // portamento's note beside that number restarts it.
   bool portaNote = m.tracker == ST3 && porta && cell.note && cell.note < NOTE_FADE;
-  if ((m.card == CARD_SOUNDBLASTER || portaNote) && cell.instrument && sameInstrument && c.sample &&
+  if ((SoundBlasterNumbers(m) || portaNote) && cell.instrument && sameInstrument && c.sample &&
       c.sampleEnded && !c.trigger)
     RetriggerNote(m, c);
   // FT2: a delayed note restarts the envelopes, instrument number or not.

@@ -45,10 +45,13 @@ void RowEffects(Player &p, Channel &c) {
     case FX_PANNING: SetPanning(c, param); break;
     case FX_SURROUND: c.surround = true; break;
     // FT2 reads the offset only as it starts a note: beside a tone
-    // portamento it is not even remembered.
+    // portamento it is not even remembered. ST3: one that starts no note
+    // is where the next note without an instrument number starts.
     case FX_OFFSET:
       if (Rules(m).ptOffset) ProTrackerOffset(p, c, param);
       else if (m.tracker != FT2) Recall(p, c.offset, param, true);
+      if (m.tracker == ST3 && !c.trigger)
+        c.lastStart = uint32_t(c.offset) * 256 + uint32_t(c.highOffset) * 65536;
       break;
     case FX_JUMP:
       p.jumpOrder = param;
@@ -56,11 +59,15 @@ void RowEffects(Player &p, Channel &c) {
       p.jump = true;
       break;
     case FX_VOLUME: c.volume = c.outVolume = param > 64 ? 64 : param, c.quickVolume = true; break;
-    case FX_BREAK:
+    case FX_BREAK: {
       // IT's Cxx is hexadecimal; the others write the row in decimal digits.
-      p.breakRow = m.tracker == IT ? param : (param >> 4) * 10 + (param & 15);
+      int row = m.tracker == IT ? param : (param >> 4) * 10 + (param & 15);
+      // An S3M's break to a row past its patterns' 64 is no break: the pattern plays on.
+      if (m.tracker == ST3 && row >= 64) break;
+      p.breakRow = row;
       p.jump = true;
       break;
+    }
     case FX_EXTENDED: ExtendedFirstTick(p, c, param >> 4, param & 15); break;
     case FX_SPEED:
       if (param >= 32) p.bpm = param;
@@ -96,10 +103,11 @@ void RowEffects(Player &p, Channel &c) {
       // retrigger already running may fire, and an interval of 0 (every tick) does.
       if (m.tracker == FT2 && cell.note) c.retrigCount++;
       else if (m.tracker == FT2 && (running || !c.retrigSpeed)) MultiRetrig(m, c);
-      else if (m.tracker == ST3) MultiRetrig(m, c);  // ST3 counts every row's first tick
-      // IT: a note starts the count at the speed; without one the count goes on.
-      else if (m.tracker == IT && cell.note) c.retrigCount = c.retrigSpeed;
-      else if (m.tracker == IT) MultiRetrig(m, c);
+      // IT (and its S3Ms): a note starts the count at the speed; without one
+      // the count goes on. ST3 counts every row's first tick.
+      else if ((m.tracker == IT || Rules(m).itRetrigger) && cell.note)
+        c.retrigCount = c.retrigSpeed;
+      else if (m.tracker == IT || m.tracker == ST3) MultiRetrig(m, c);
       break;
     }
     case FX_TREMOR:

@@ -20,7 +20,7 @@ void RecallScreamParam(const Module &m, Channel &c, Cell &cell);
 // Slides (slides.cpp). `first`: the row's first tick.
 void SlidePeriod(Player &p, Channel &c, int amount);
 void SlideVolume(Channel &c, int param);
-int ScreamSlide(const Player &p, int value, int param, bool first);
+int ScreamSlide(const Player &p, int value, int param, bool first, bool everyTick = false);
 void ScreamVolumeSlide(Player &p, Channel &c, int param, bool first);
 void ScreamPorta(Player &p, Channel &c, int param, int direction, bool first);
 void TonePorta(Player &p, Channel &c);

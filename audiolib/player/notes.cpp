@@ -188,7 +188,18 @@ void ResetInstrument(Player &p, Channel &c, int number) {
     // EFx starts inverting again from the loop start.
     if (s) c.funkFrame = s->loopStart;
   }
-  if (!s && (m.tracker == FT2 || m.tracker == ST3) && c.instrument) {
+  if (m.tracker == ST3 && c.instrument && !c.trigger) {
+    // ST3, a number alone: the volume of its own sample, none from a number without one.
+    uint16_t k = c.instrument->sampleOf[0];
+    bool sampled = k < m.samples.size() && (m.samples[k].end || m.samples[k].isAdlib);
+    s = sampled ? &m.samples[k] : nullptr;
+    // On a SoundBlaster, another instrument's number without a note swaps
+    // the sample under the playing note, at the frame it has reached.
+    const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
+    if (SoundBlasterNumbers(m) && s && c.sample && s != c.sample && !cell.note && !s->isAdlib &&
+        !c.sample->isAdlib)
+      c.sample = s, c.released = true;
+  } else if (!s && (m.tracker == FT2 || m.tracker == ST3) && c.instrument) {
     // FT2 and ST3, nothing played yet: the volume of the number's own sample.
     uint16_t k = c.instrument->sampleOf[c.key ? c.key - 1 : 0];
     s = k < m.samples.size() ? &m.samples[k] : nullptr;

@@ -33,7 +33,7 @@ void Vibrato(const Module &m, Channel &c, bool fine, bool first) {
   int scale = m.tracker == IT && !m.oldEffects ? 256 : 128;
   int depth = fine && Rules(m).fineVibratoAsWritten ? c.vibDepth / 4 : c.vibDepth;
   if (m.tracker != IT) {
-    c.outPeriod = c.period + LfoValue(m, c.vibWave, c.vibPos) * depth / scale;
+    c.outPeriod = c.period + LfoValue(m, c.vibWave, c.vibPos) * depth / scale * PeriodParts(m);
     if (!first) c.vibPos = uint8_t(c.vibPos + c.vibSpeed);
     return;
   }

@@ -1,5 +1,6 @@
 // Retriggers: E9x, Rxy and Qxy start the playing note again.
 #include "player/effects.h"
+#include "player/trackers.h"
 
 void Retrigger(const Module &m, Channel &c) {
   // ST3 retriggers no AdLib note: its envelope goes on as it was.
@@ -19,7 +20,7 @@ void RetriggerNote(const Module &m, Channel &c) {
 void MultiRetrig(const Module &m, Channel &c) {
   // FT2 takes an interval of 0 as every tick; the others do nothing.
   if (!c.retrigSpeed && m.tracker != FT2) return;
-  if (m.tracker == IT) {
+  if (m.tracker == IT || Rules(m).itRetrigger) {
     // IT counts down across rows too, but an empty count retriggers at
     // once, on a row's first tick as well.
     if (c.retrigCount > 0 && --c.retrigCount > 0) return;
@@ -35,6 +36,9 @@ void MultiRetrig(const Module &m, Channel &c) {
   } else {
     c.retrigCount = c.retrigSpeed;
   }
+  // ST3 on a SoundBlaster, and IT's S3Ms, leave a sample that has played
+  // out alone: no restart, nor a change of volume.
+  if ((m.card == CARD_SOUNDBLASTER || Rules(m).itRetrigger) && c.sampleEnded && !c.trigger) return;
   static const int8_t add[16] = {0, -1, -2, -4, -8, -16, 0, 0, 0, 1, 2, 4, 8, 16, 0, 0};
   int v = c.volume + add[c.retrigVolume];
   // FT2 takes its two thirds as a half, an eighth and a sixteenth, each cut down.

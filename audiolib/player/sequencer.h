@@ -98,7 +98,7 @@ struct Channel {
   bool panSwing = false;    // panbrello moved the panning this tick: IT glides it over the tick
   bool trigger = false;     // start the sample again at `startFrame`
   int movedTo = -1;         // with trigger: the old note goes on in this channel
-  bool released = false;    // the sample changed to its key-off form; keep the position
+  bool released = false;    // the sample changed under the note; keep the position
   bool keepFilter = false;  // with trigger: IT's filter goes on (a portamento's new sample)
   bool quickVolume =
       false;  // FT2: the volume was set (volume, instrument, cut, tremor), not slid: no glide

@@ -24,21 +24,23 @@ void SlideVolume(Channel &c, int param) {
   c.volume = Clamp(up ? c.volume + up : c.volume - down, 0, 64);
 }
 
-// S3M/IT Dxy on `value` for this tick: x up or y down on the later ticks,
-// DxF and DFy once on the first. The caller clamps.
-int ScreamSlide(const Player &p, int value, int param, bool first) {
+// S3M/IT Dxy on `value` for this tick: x up or y down on the later ticks
+// (`everyTick`: on the first too), DxF and DFy once on the first. The caller clamps.
+int ScreamSlide(const Player &p, int value, int param, bool first, bool everyTick) {
   int x = param >> 4, y = param & 15;
   if (y == 15 && x) return first ? value + x : value;
   if (x == 15 && y) return first ? value - y : value;
-  if (first && !p.module->fastSlides) return value;
+  if (first && !everyTick) return value;
   if (y == 0) return value + x;
   if (x == 0) return value - y;
   return p.module->tracker == ST3 ? value - y
                                   : value;  // ST3 reads the low nibble first; IT ignores both set
 }
 
+// ST3.00's fast slides are its volume slides': N, P and W keep to the later ticks.
 void ScreamVolumeSlide(Player &p, Channel &c, int param, bool first) {
-  c.volume = c.outVolume = Clamp(ScreamSlide(p, c.volume, param, first), 0, 64);
+  c.volume = c.outVolume =
+      Clamp(ScreamSlide(p, c.volume, param, first, p.module->fastSlides), 0, 64);
 }
 
 // S3M/IT Exx/Fxx: xx per later tick, EFx fine and EEx extra fine once.

@@ -55,12 +55,14 @@ static void UpdateVoice(Song &s, size_t i) {
     v.sample = nullptr;
   }
   if (c.released && v.sample) {
-    // The same frames without the sustain loop; on the way back of an
-    // unrolled ping-pong loop, the frame it copies.
+    // IT: the same frames without the sustain loop; on the way back of an
+    // unrolled ping-pong loop, the frame it copies. ST3: another sample,
+    // which ends at once where the frame lies past its end.
     const Sample &from = *v.sample;
     uint32_t frame = uint32_t(v.pos >> 32);
     if (from.pingPongBack && frame >= from.pingPongBack) frame = 2 * from.pingPongBack - 1 - frame;
-    v.sample = c.sample;
+    bool past = s.module.tracker == ST3 && frame >= c.sample->end;
+    v.sample = past ? nullptr : c.sample;
     v.pos = uint64_t(frame) << 32 | (v.pos & 0xFFFFFFFFu);
   }
   if (c.trigger) {

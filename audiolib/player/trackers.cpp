@@ -106,14 +106,17 @@ static constexpr TrackerRules St3(const char *name) {
   r.st3Periods = true;
   r.rateMax = 65535;
   r.tempoSlideMin = 33;  // the lowest tempo an S3M header keeps
+  r.slowHeaderTempo = false;
   return r;
 }
 
 // Schism Tracker, OpenMPT and ModPlug Tracker play an S3M with ST3's
-// periods, but C2SPD as the file has it, and IT's own letters; Schism
-// Tracker plays every period, OpenMPT none above ST3's highest pitch.
+// periods, but C2SPD as the file has it, IT's own letters and tempos down
+// to 32; Schism Tracker plays every period, OpenMPT none above ST3's
+// highest pitch.
 static constexpr TrackerRules WideS3m(const char *name, int32_t heardMin) {
   TrackerRules r = St3(name);
+  r.tempoSlideMin = 32, r.slowHeaderTempo = true;
   r.heardMin = heardMin, r.heardMax = 1 << 30;
   r.rateMax = 0xFFFFF;
   r.itLetters = true;
@@ -126,6 +129,18 @@ static constexpr TrackerRules ItMemoryS3m(const char *name, bool st3Periods) {
   TrackerRules r = WideS3m(name, 1);
   r.oneMemory = false;
   r.st3Periods = st3Periods;
+  return r;
+}
+
+// Impulse Tracker's S3Ms retrigger as its own files do, play its notes at
+// the frequency it keeps, to the whole Hz, and take an instrument number
+// alone as ST3 on a SoundBlaster.
+static constexpr TrackerRules ItS3m() {
+  TrackerRules r = ItMemoryS3m("Impulse Tracker", false);
+  r.itRetrigger = true;
+  r.numberSwaps = true;
+  r.periodParts = 64;
+  r.wholeHertz = true;
   return r;
 }
 
@@ -194,7 +209,7 @@ const TrackerRules kTrackers[SAVED_COUNT] = {
     Soundtracker(),
     PcMod(),
     St3("Scream Tracker 3"),
-    ItMemoryS3m("Impulse Tracker", false),
+    ItS3m(),
     ItMemoryS3m("Schism Tracker", true),
     WideS3m("ModPlug Tracker", 64),
     WideS3m("OpenMPT", 64),

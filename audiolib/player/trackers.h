@@ -46,6 +46,7 @@ struct TrackerRules {
   bool st3Periods = false;                   // S3M: notes take ST3's whole-number periods
   uint32_t rateMax = 0xFFFFF;                // S3M: the highest C2SPD, in Hz
   uint8_t tempoSlideMin = 32;                // T0x slides the tempo down to this BPM
+  bool slowHeaderTempo = true;      // S3M: a header's tempo below that plays at it, not at 125
   bool finetuneSixteenths = false;  // XM: finetunes in 16ths of a semitone, as FT2 keeps them
   bool randomAsSquare = false;      // vibrato and tremolo wave 3 plays as a square, not at random
   uint8_t tremoloScale = 128;       // the tremolo moves the volume by depth * wave / this
@@ -53,6 +54,10 @@ struct TrackerRules {
   bool fineVibratoAsWritten = false;  // Uxy keeps its depth as written (4x deep after Hxy)
   bool oneMemory = false;             // S3M: most effects share one parameter memory
   bool itLetters = false;             // S3M: plays IT's own letters M, N, P, W, Y and Z
+  bool itRetrigger = false;  // S3M: Qxy counts as IT's does and leaves an ended sample alone
+  // S3M: an instrument number alone restarts its ended sample and swaps in
+  // another's, as ST3 does on a SoundBlaster
+  bool numberSwaps = false;
   bool globalPastMaxIgnored = false;  // a global volume set past its range keeps the last one
   bool ptOffset = false;  // MOD: ProTracker's 9xx, kept for the next note and past the end
   // Output frames per second that a new note's fade-in, the old note's
@@ -95,6 +100,11 @@ enum SavedBy : uint8_t {
 extern const TrackerRules kTrackers[SAVED_COUNT];
 
 inline const TrackerRules &Rules(const Module &m) { return kTrackers[m.saver]; }
+
+// S3M: an instrument number alone plays as ST3 on a SoundBlaster plays it.
+inline bool SoundBlasterNumbers(const Module &m) {
+  return m.card == CARD_SOUNDBLASTER || Rules(m).numberSwaps;
+}
 
 // Records who saved the module, and the family of rules that comes with it.
 inline void SetSaver(Module &m, SavedBy saver) {

@@ -191,6 +191,12 @@ struct LevelCase {
 };
 
 static void FastSlides(MwModule &m) { m.fastSlides = true; }
+// Instrument 2 is instrument 1 at volume 16; instrument 3 has no sample.
+static void TwoMore(MwModule &m) {
+  m.instruments.push_back(m.instruments[0]);
+  m.instruments[1].samples[0].volume = 16;
+  m.instruments.push_back(MwInstrument{});
+}
 
 TEST(S3m, VolumeEffects) {
   const LevelCase cases[] = {
@@ -227,6 +233,8 @@ TEST(S3m, VolumeEffects) {
       {"an instrument alone on a silent channel gives the next note its volume", "--- 01\nC-6", 7,
        1, nullptr},
       {"a note alone after ^^^ stays silent", "C-6 01 30\n^^^\n\nC-6", 19, 0, nullptr},
+      {"another instrument alone sets its own sample's volume", "C-6 01\n--- 02", 7, 0.25, TwoMore},
+      {"one without a sample leaves the volume", "C-6 01 30\n--- 03", 7, 0.5, TwoMore},
       {"SD2: then plays", "C-6 01 .. SD2", 3, 1, nullptr},
       {"SD0: the cell never plays", "C-6 01 .. SD0", 5, 0, nullptr},
       {"S00 recalls SD2: silent on tick 1", "C-6 01 .. SD2\n^^^\nC-6 01 .. S00", 13, 0, nullptr},
@@ -243,6 +251,10 @@ TEST(S3m, VolumeEffects) {
        44 / 64.0, nullptr},
       {"P0F slides the panning right by 60 a tick: 231 on tick 3", "C-6 01 .. P0F", 3, 25 / 205.0,
        nullptr},
+      // ST3.00's fast slides are the volume slides' alone.
+      {"fast slides leave N04 to the later ticks: 60 on tick 1", "C-6 01 .. N04", 1, 60 / 64.0,
+       FastSlides},
+      {"and P0F: 111 on tick 1", "C-6 01 .. P0F", 1, 145 / 205.0, FastSlides},
       {"X80 pans hard right", "C-6 01 .. X80", 1, 0, nullptr},
       {"S8F pans hard right", "C-6 01 .. S8F", 1, 0, nullptr},
   };
@@ -269,10 +281,13 @@ TEST(S3m, FlowEffects) {
     double rows_played;
     int channels = 1;
     int bpm = 125;
+    int version = 0x1320;
   } cases[] = {
       {"64 rows", "C-4 01", 64},
       {"SB2 plays rows 0-1 three times", "C-4 01 .. SB0\n--- .. .. SB2", 64 + 4},
       {"C decimal: C10 breaks to row 10 of the next order", "C-4 01 .. C10", 1 + 54},
+      {"a break past row 63 is none: C64 plays on", "C-4 01 .. C64", 64},
+      {"and so does C5F, row 65 as ST3 reads it", "C-4 01 .. C5F", 64},
       {"SB0 in one channel is where SB1 in another goes back to",
        "C-4 01\n--- .. .. SB0|\n|--- .. .. SB1", 64 + 2, 2},
       {"SE2 plays its row three times", "C-4 01 .. SE2", 64 + 2},
@@ -287,10 +302,14 @@ TEST(S3m, FlowEffects) {
        1 + 63 * 125 / 240.0},
       {"S62 and S61 add three ticks to their row", "C-4 01 .. S62|--- .. .. S61", 64.5, 2},
       {"the row's first non-zero SEx counts", "C-4 01 .. SE0|--- .. .. SE2", 64 + 2, 2},
+      {"ST3 plays a header's tempo of 32 at 125", "C-4 01", 64, 1, 32},
+      {"Impulse Tracker's S3Ms at 32", "C-4 01", 64 * 125 / 32.0, 1, 32, 0x3214},
+      {"and one of 20 at 32 too", "C-4 01", 64 * 125 / 32.0, 1, 20, 0x3214},
   };
   for (const auto &c : cases) {
     MwModule m = OnePattern(c.rows, true, c.channels);
     m.bpm = c.bpm;
+    m.s3mVersion = c.version;
     if (std::string(c.name).find("C decimal") == 0) m.orders = {0, 0};
     EXPECT_NEAR(LengthOf(WriteS3m(m)), c.rows_played * 0.12, 0.01) << c.name;
   }
@@ -331,8 +350,9 @@ TEST(S3m, MalformedInputIsRefused) {
 }
 
 // ST3 starts a note without an instrument number where the last sample
-// offset started the sample; an offset past the end of a one-shot sample
-// leaves it silent. The sample: 8192 frames, a second at C-4.
+// offset started the sample, or where an offset without a note set it; an
+// offset past the end of a one-shot sample leaves it silent. The sample:
+// 8192 frames, a second at C-4.
 TEST(S3m, NoteWithoutInstrumentStartsAtTheLastOffset) {
   const struct {
     const char *name;
@@ -343,6 +363,8 @@ TEST(S3m, NoteWithoutInstrumentStartsAtTheLastOffset) {
       {"O10 plays the second half", "C-4 01 .. O10", 20, true},
       {"a note alone starts at 4096 again: over by row 9", "C-4 01 .. O10\n\n\n\nC-4", 56, false},
       {"with its instrument it starts at 0", "C-4 01 .. O10\n\n\n\nC-4 01", 56, true},
+      {"an O10 on a row of its own moves it there too", "C-4 01\n--- .. .. O10\n\n\nC-4", 56,
+       false},
       {"O40 is past the end: silent", "C-4 01 .. O40", 1, false},
       {"and so is a note alone after it", "C-4 01 .. O40\n\n\n\nC-4", 25, false},
       {"a note with its instrument plays", "C-4 01 .. O40\n\n\n\nC-4 01", 25, true},
@@ -495,6 +517,7 @@ TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
       {"no addresses: not known for ST3's, does not", "C-4 01\n\n--- 01", 0x1320, false, false,
        false},
       {"ST3.00: a SoundBlaster", "C-4 01\n\n--- 01", 0x1300, false, false, true},
+      {"Impulse Tracker's S3Ms: as a SoundBlaster", "C-4 01\n\n--- 01", 0x3214, false, false, true},
       {"another instrument does not", "C-4 01\n\n--- 02", 0x1300, false, true, false},
       {"Gravis: a portamento's note beside it does", "C-4 01\n\nD-4 01 .. G01", 0x1320, true, true,
        true},
@@ -511,6 +534,109 @@ TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
     Render r = RenderBytes(WriteS3m(m), 0.5);
     ASSERT_GT(Level(r, TickStart(0), TickEnd(0)), 0.1) << c.name;
     EXPECT_EQ(Level(r, TickStart(12), TickEnd(12)) > 0.1, c.sounds) << c.name;
+  }
+}
+
+// Impulse Tracker's S3Ms play a note at the frequency IT keeps for it (C-4's
+// rate times the semitones, to the whole Hz: B-7 at 126296 Hz, a 32-frame
+// square) where ST3 rounds to its periods (B-7 at 113, 7 cents sharp), and
+// their vibrato swings as far as ST3's.
+TEST(S3m, ImpulseTrackersFilesPlayExactPitches) {
+  auto render = [](const char *rows, int version) {
+    MwModule m = OnePattern(rows);
+    m.s3mVersion = version;
+    return RenderBytes(WriteS3m(m), 0.5);
+  };
+  Render b7 = render("B-7 01", 0x3214);
+  EXPECT_NEAR(Frequency(b7, kTick, 5 * kTick), 126296 / 32.0, 0.5);
+  // Ticks 1 and 2 of H8F: the wave a quarter and a half way up.
+  Render it = render("C-4 01 .. H8F", 0x3214), st3 = render("C-4 01 .. H8F", 0x1320);
+  double swung = Frequency(st3, kTick, 3 * kTick);
+  EXPECT_GT(std::fabs(swung / kC6 * 4 - 1), 0.02) << "the vibrato moves the pitch";
+  EXPECT_NEAR(Frequency(it, kTick, 3 * kTick) / swung, 1, 0.005);
+}
+
+// Impulse Tracker's S3Ms retrigger as its ITs: a Qxy without a note fires
+// on its row's first tick already, and an ended sample stays silent. ST3's
+// count reaches the first retrigger a tick later and restarts the sample.
+TEST(S3m, ImpulseTrackersFilesRetriggerAsIt) {
+  const struct {
+    const char *name;
+    int version;
+    bool oneShot;  // a 100-frame one-shot that ends in tick 0
+    const char *rows;
+    int tick;
+    double level;
+  } cases[] = {
+      {"IT: Q51 16 softer on tick 6", 0x3214, false, "C-4 01\n--- .. .. Q51", 6, 0.75},
+      {"ST3: not before tick 7", 0x1320, false, "C-4 01\n--- .. .. Q51", 6, 1},
+      {"IT: the ended sample stays silent", 0x3214, true, "C-4 01 .. Q52", 2, 0},
+      {"ST3: restarts it", 0x1320, true, "C-4 01 .. Q52", 2, 0.75},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows);
+    MwSample &s = m.instruments[0].samples[0];
+    if (c.oneShot) s.data = SquareWave(16, 100), s.loopLength = 0;
+    m.s3mVersion = c.version;
+    Render r = RenderBytes(WriteS3m(m), 0.5);
+    double full = Level(r, TickStart(0), TickStart(0) + 200);
+    ASSERT_GT(full, 0.1) << c.name;
+    EXPECT_NEAR(Level(r, TickStart(c.tick), TickStart(c.tick) + 200) / full, c.level, 0.03)
+        << c.name;
+  }
+}
+
+// ST3 on a SoundBlaster, and Impulse Tracker's S3Ms, swap the sample for
+// another instrument's number without a note, at the frame the note has
+// reached: that frame (about 1000) lies past the 64-frame loop swapped in,
+// so the note ends. On a Gravis card the note plays on.
+TEST(S3m, SoundBlasterSwapsTheSampleForAnotherInstrumentAlone) {
+  const struct {
+    const char *name;
+    int version;  // ST3.00's files are a SoundBlaster's
+    bool gravis;
+  } cases[] = {{"SoundBlaster", 0x1300, false}, {"Gravis", 0x1320, true}, {"IT", 0x3214, false}};
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-4 01\n--- 02");
+    MwSample &s = m.instruments[0].samples[0];
+    s.data = SquareWave(32, 8192);
+    s.loopLength = 0;
+    m.instruments.push_back(LoopedInstrument(SquareWave(32, 64)));
+    m.s3mVersion = c.version;
+    m.gusAddresses = c.gravis;
+    Render r = RenderBytes(WriteS3m(m), 0.5);
+    ASSERT_GT(Level(r, TickStart(0), TickEnd(0)), 0.1) << c.name;
+    EXPECT_EQ(Level(r, TickStart(8), TickEnd(8)) > 0.1, c.gravis) << c.name;
+  }
+}
+
+// ST3 on a SoundBlaster leaves an ended sample to Qxy: no restart, and its
+// volume change is not made either (the note of row 1 plays at 64); on a
+// Gravis card Q52 restarts it on ticks 2 and 4, 16 softer each time.
+TEST(S3m, SoundBlasterRetriggersNoEndedSample) {
+  const struct {
+    const char *name;
+    bool gravis;
+    int tick;
+    double level;
+  } cases[] = {
+      {"SoundBlaster: silent on tick 2", false, 2, 0},
+      {"SoundBlaster: the next note at full volume", false, 6, 1},
+      {"Gravis: restarts on tick 2", true, 2, 0.75},
+      {"Gravis: the next note at the volume Q left", true, 6, 0.5},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-4 01 .. Q52\nC-4");
+    MwSample &s = m.instruments[0].samples[0];
+    s.data = SquareWave(16, 100);
+    s.loopLength = 0;
+    if (c.gravis) m.instruments.push_back(m.instruments[0]);
+    m.gusAddresses = true;
+    Render r = RenderBytes(WriteS3m(m), 0.5);
+    double full = Level(r, TickStart(0), TickStart(0) + 200);
+    ASSERT_GT(full, 0.1) << c.name;
+    EXPECT_NEAR(Level(r, TickStart(c.tick), TickStart(c.tick) + 200) / full, c.level, 0.03)
+        << c.name;
   }
 }
 
