@@ -57,7 +57,9 @@ void RowEffects(Player &p, Channel &c) {
     case FX_VOLUME: c.volume = c.outVolume = param > 64 ? 64 : param, c.quickVolume = true; break;
     case FX_BREAK:
       // IT's Cxx is hexadecimal; the others write the row in decimal digits.
-      p.breakRow = m.tracker == IT ? param : (param >> 4) * 10 + (param & 15);
+      p.breakRow = m.tracker == IT            ? param
+                   : Rules(m).breakToFirstRow ? 0
+                                              : (param >> 4) * 10 + (param & 15);
       p.jump = true;
       break;
     case FX_EXTENDED: ExtendedFirstTick(p, c, param >> 4, param & 15); break;

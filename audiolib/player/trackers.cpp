@@ -68,6 +68,14 @@ static constexpr TrackerRules Soundtracker() {
   return r;
 }
 
+// NoiseTracker's pattern break has no parameter: it goes on at the next
+// pattern's first row.
+static constexpr TrackerRules NoiseTracker() {
+  TrackerRules r = ProTracker("NoiseTracker");
+  r.breakToFirstRow = true;
+  return r;
+}
+
 // The PC trackers play MODs without ProTracker's sample offset and swap,
 // with notes past its three octaves, slide down as far as a period goes
 // and up to period 14, time a tempo's own tick by it, and loop from the
@@ -183,6 +191,7 @@ const TrackerRules kTrackers[SAVED_COUNT] = {
     LinearXm("another tracker"),
     ProTracker("ProTracker"),
     Soundtracker(),
+    NoiseTracker(),
     PcMod(),
     St3("Scream Tracker 3"),
     ItMemoryS3m("Impulse Tracker", false),
