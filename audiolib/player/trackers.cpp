@@ -57,6 +57,7 @@ static constexpr TrackerRules ProTracker(const char *name) {
   r.tremoloScale = 64;
   r.tremoloRamp = true;
   r.ptOffset = true;
+  r.tremoloRowPlain = true;
   return r;
 }
 
@@ -78,11 +79,12 @@ static constexpr TrackerRules NoiseTracker() {
 
 // The PC trackers play MODs without ProTracker's sample offset and swap,
 // with notes past its three octaves, slide down as far as a period goes
-// and up to period 14, time a tempo's own tick by it, and loop from the
-// start at once.
+// and up to period 14, time a tempo's own tick by it, loop from the start
+// at once, and hold the tremolo on a row's first tick as FT2 does.
 static constexpr TrackerRules PcMod() {
   TrackerRules r = ProTracker("PC tracker (MOD)");
   r.ptOffset = false;
+  r.tremoloRowPlain = false;
   r.sampleSwap = false;
   r.threeOctaves = false;
   r.tempoNextTick = false;

@@ -53,7 +53,9 @@ struct TrackerRules {
   bool oneMemory = false;             // S3M: most effects share one parameter memory
   bool itLetters = false;             // S3M: plays IT's own letters M, N, P, W, Y and Z
   bool globalPastMaxIgnored = false;  // a global volume set past its range keeps the last one
-  bool ptOffset = false;         // MOD: ProTracker's 9xx, kept for the next note and past the end
+  bool ptOffset = false;  // MOD: ProTracker's 9xx, kept for the next note and past the end
+  bool tremoloRowPlain =
+      false;  // MOD: a tremolo row's first tick plays the volume as it is (ProTracker)
   bool breakToFirstRow = false;  // MOD: Dxx goes on at the next pattern's first row (NoiseTracker)
   // Output frames per second that a new note's fade-in, the old note's
   // fade-out and a set volume take (FT2: 1/200 s); 0 = at once.

@@ -1,0 +1,44 @@
+// The tremolo of MODs, tick by tick: ProTracker plays the volume itself on
+// a tremolo row's first tick, where the PC trackers hold the tremolo.
+// Speed 6, so row r tick t is tick 6r+t.
+#include <gtest/gtest.h>
+
+#include "tests/unit/song/render.h"
+
+namespace {
+
+// The level over 40 frames from `at` frames into `tick`, in 64ths of the
+// channel's full volume (the square wave's peak is its level).
+double LevelIn(const Render &r, int tick, size_t at, double full) {
+  size_t from = size_t(tick) * kTick + at;
+  return Level(r, from, from + 40) / full * 64;
+}
+
+MwModule ModOf(const char *signature, const char *rows) {
+  MwModule m = OnePattern(rows, false, signature[1] == 'C' ? 6 : 4);
+  m.signature = signature;
+  m.instruments[0] = LoopedInstrument(SquareWave(32, 4096));
+  return m;
+}
+
+// Volume 32, then 748 (speed 4, depth 8): 32, 44, 54, 61, 63 on the row's
+// ticks 1..5; the next row's tremolo goes on at 61.
+TEST(ProTracker, TremoloRowStartsFromTheVolume) {
+  const struct {
+    const char *signature;
+    int tick;
+    double level;
+  } cases[] = {
+      {"M.K.", 11, 63}, {"M.K.", 12, 32}, {"M.K.", 13, 61},
+      {"6CHN", 11, 63}, {"6CHN", 12, 61}, {"6CHN", 13, 61},
+  };
+  for (const auto &c : cases) {
+    double full = Level(RenderBytes(WriteMod(ModOf(c.signature, "C-3 01")), 0.1), 2000, 3000);
+    Render r = RenderBytes(
+        WriteMod(ModOf(c.signature, "C-3 01 .. C20\n--- .. .. 748\n--- .. .. 748")), 0.5);
+    EXPECT_NEAR(LevelIn(r, c.tick, kTick - 60, full), c.level, 1)
+        << c.signature << " tick " << c.tick;
+  }
+}
+
+}  // namespace
