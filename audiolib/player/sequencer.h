@@ -86,6 +86,8 @@ struct Channel {
   int outPeriod = 0;        // after vibrato and arpeggio
   int outVolume = 0;        // 0..64 after tremolo and tremor
   int panOffset = 0;        // panbrello's move of the panning, -120..120
+  bool tremSwing = false;   // the tremolo moved the volume this tick
+  bool tremSwung = false;   // and on the tick before: MOD glides both over the tick
   bool panSwing = false;    // panbrello moved the panning this tick: IT glides it over the tick
   bool trigger = false;     // start the sample again at `startFrame`
   int movedTo = -1;         // with trigger: the old note goes on in this channel

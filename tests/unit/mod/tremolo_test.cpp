@@ -7,11 +7,11 @@
 
 namespace {
 
-// The level over 40 frames from `at` frames into `tick`, in 64ths of the
+// The level over 16 frames from `at` frames into `tick`, in 64ths of the
 // channel's full volume (the square wave's peak is its level).
 double LevelIn(const Render &r, int tick, size_t at, double full) {
   size_t from = size_t(tick) * kTick + at;
-  return Level(r, from, from + 40) / full * 64;
+  return Level(r, from, from + 16) / full * 64;
 }
 
 MwModule ModOf(const char *signature, const char *rows) {
@@ -36,8 +36,31 @@ TEST(ProTracker, TremoloRowStartsFromTheVolume) {
     double full = Level(RenderBytes(WriteMod(ModOf(c.signature, "C-3 01")), 0.1), 2000, 3000);
     Render r = RenderBytes(
         WriteMod(ModOf(c.signature, "C-3 01 .. C20\n--- .. .. 748\n--- .. .. 748")), 0.5);
-    EXPECT_NEAR(LevelIn(r, c.tick, kTick - 60, full), c.level, 1)
+    EXPECT_NEAR(LevelIn(r, c.tick, kTick - 16, full), c.level, 1)
         << c.signature << " tick " << c.tick;
+  }
+}
+
+// The reference glides a MOD's tremolo over the tick, and the step back to
+// the volume after it, but drops into silence at once; a volume slide
+// steps. At the tick's middle a glide is halfway.
+TEST(ProTracker, TremoloGlidesOverTheTick) {
+  const struct {
+    const char *name, *rows;
+    int tick;
+    size_t at;
+    double level;
+  } cases[] = {
+      {"32 to 44", "C-3 01 .. C20\n--- .. .. 748", 8, kTick / 2 - 8, 38},
+      {"at the tick's end", "C-3 01 .. C20\n--- .. .. 748", 8, kTick - 16, 44},
+      {"63 back to 32", "C-3 01 .. C20\n--- .. .. 748\n", 12, kTick / 2 - 8, 47.5},
+      {"8 to silence", "C-3 01 .. C08\n--- .. .. 78F\n--- .. .. 78F", 13, 40, 0},
+      {"a volume slide steps", "C-3 01 .. C20\n--- .. .. A04", 8, 40, 24},
+  };
+  double full = Level(RenderBytes(WriteMod(ModOf("M.K.", "C-3 01")), 0.1), 2000, 3000);
+  for (const auto &c : cases) {
+    Render r = RenderBytes(WriteMod(ModOf("M.K.", c.rows)), 0.5);
+    EXPECT_NEAR(LevelIn(r, c.tick, c.at, full), c.level, 1) << c.name;
   }
 }
 
