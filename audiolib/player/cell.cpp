@@ -97,6 +97,11 @@ void ApplyCell(Player &p, Channel &c) {
       if (m.tracker == PROTRACKER && cell.instrument && k < m.samples.size())
         c.finetune = m.samples[k].finetune;
       c.wake = m.tracker == PROTRACKER;
+      // The PC trackers start a played-out channel again with the sample of
+      // an instrument number beside it (ProTracker's swap does the same).
+      if (c.wake && !Rules(m).sampleSwap && cell.instrument && k < m.samples.size() &&
+          c.sampleEnded)
+        c.sample = &m.samples[k];
       // Tone portamento aims at the note with the playing sample's tuning;
       // ST3 takes the C2SPD of an instrument number beside it, though the
       // playing sample goes on.

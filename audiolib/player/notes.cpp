@@ -175,9 +175,10 @@ void ResetInstrument(Player &p, Channel &c, int number) {
     // Without a new note the playing sample goes on to its end, then the new one's loop plays.
     const Sample *playing = c.sample == &FunkCopy(p, c) ? c.funkOf : c.sample;
     // After a note of an empty sample the new one starts at once; after one
-    // that played out the channel stays silent, as the reference plays them.
+    // that played out the channel stays silent but for a tone portamento's
+    // note, as the reference plays them.
     if (Rules(m).sampleSwap && s && playing && s != playing && !c.trigger)
-      c.swap = c.sample = s, c.wake = playing->end == 0;
+      c.swap = c.sample = s, c.wake = c.wake || playing->end == 0;
     // EFx starts inverting again from the loop start.
     if (s) c.funkFrame = s->loopStart;
   }

@@ -45,6 +45,29 @@ TEST(ProTracker, TonePortamentoRestartsASampleThatPlayedOut) {
   }
 }
 
+// A tone portamento's note beside another instrument's number, on a channel
+// whose sample has played out or was empty, starts that instrument's sample
+// at the channel's period: ProTracker and the PC trackers alike.
+TEST(ProTracker, TonePortamentoStartsTheNewInstrumentsSample) {
+  const struct {
+    const char *signature;
+    bool empty;  // instrument 2 without frames
+  } cases[] = {{"M.K.", false}, {"M.K.", true}, {"6CHN", false}, {"6CHN", true}};
+  for (const auto &c : cases) {
+    MwModule m = OnePattern("C-3 02\n\n\n\nE-3 01 .. 300", false, c.signature[0] == 'M' ? 4 : 6);
+    m.signature = c.signature;
+    m.instruments[0] = LoopedInstrument(SquareWave(32, 4096));
+    m.instruments.push_back(LoopedInstrument(SquareWave(8, 1000)));
+    m.instruments[1].samples[0].loopLength = 0;  // lasts 0.24 s
+    if (c.empty) m.instruments[1].samples[0].data.clear();
+    Render r = RenderBytes(WriteMod(m), 0.8);
+    size_t row4 = 4 * 6 * kTick;
+    EXPECT_EQ(Level(r, row4 - 2000, row4), 0) << c.signature << c.empty;
+    EXPECT_NEAR(Frequency(r, row4 + 100, row4 + 4000), 3546894.6 / 856 / 32, 1)
+        << c.signature << c.empty;
+  }
+}
+
 // The PC trackers' 9xx past the end of a looped sample plays the loop from
 // its start. The loop: 2048 frames of an 8-frame square, then 2048 of a
 // 16-frame one, after 4096 frames of a 32-frame square.
