@@ -189,6 +189,7 @@ void ResetInstrument(Player &p, Channel &c, int number) {
   }
   if (!s) return;
   ResetVolume(m, c, *s);
+  if (m.tracker == PROTRACKER && !c.trigger) c.quickVolume = false, c.numberGlide = true;
   ResetEnvelopes(c);
   // FT2: an instrument number restarts the tremor, note or not.
   if (m.tracker == FT2) c.tremorPos = 0, c.tremorMuted = false;

@@ -83,16 +83,17 @@ struct Channel {
   uint8_t funkSpeed = 0, funkCount = 0;  // EFx's x; the count towards the next frame, 0..127
 
   // Out, for this tick.
-  int outPeriod = 0;        // after vibrato and arpeggio
-  int outVolume = 0;        // 0..64 after tremolo and tremor
-  int panOffset = 0;        // panbrello's move of the panning, -120..120
-  bool tremSwing = false;   // the tremolo moved the volume this tick
-  bool tremSwung = false;   // and on the tick before: MOD glides both over the tick
-  bool panSwing = false;    // panbrello moved the panning this tick: IT glides it over the tick
-  bool trigger = false;     // start the sample again at `startFrame`
-  int movedTo = -1;         // with trigger: the old note goes on in this channel
-  bool released = false;    // the sample changed to its key-off form; keep the position
-  bool keepFilter = false;  // with trigger: IT's filter goes on (a portamento's new sample)
+  int outPeriod = 0;         // after vibrato and arpeggio
+  int outVolume = 0;         // 0..64 after tremolo and tremor
+  int panOffset = 0;         // panbrello's move of the panning, -120..120
+  bool tremSwing = false;    // the tremolo moved the volume this tick
+  bool tremSwung = false;    // and on the tick before: MOD glides both over the tick
+  bool numberGlide = false;  // MOD: an instrument number without a new note set the volume
+  bool panSwing = false;     // panbrello moved the panning this tick: IT glides it over the tick
+  bool trigger = false;      // start the sample again at `startFrame`
+  int movedTo = -1;          // with trigger: the old note goes on in this channel
+  bool released = false;     // the sample changed to its key-off form; keep the position
+  bool keepFilter = false;   // with trigger: IT's filter goes on (a portamento's new sample)
   bool quickVolume =
       false;  // FT2: the volume was set (volume, instrument, cut, tremor), not slid: no glide
   const Sample *swap =

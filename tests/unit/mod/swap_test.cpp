@@ -68,6 +68,31 @@ TEST(ProTracker, TonePortamentoStartsTheNewInstrumentsSample) {
   }
 }
 
+// An instrument number without a note glides to its sample's volume over
+// the tick, as the reference renders it; C20 sets it at once. Instrument 2
+// is the same looped square at volume 32: halfway through row 1's first
+// tick the level is 48 of 64.
+TEST(ProTracker, InstrumentNumberAloneGlidesToItsVolume) {
+  const struct {
+    const char *signature, *rows;
+    double middle;  // of 64, at the middle of row 1's first tick
+  } cases[] = {{"M.K.", "C-3 01\n--- 02", 48},
+               {"6CHN", "C-3 01\n--- 02", 48},
+               {"M.K.", "C-3 01\n--- .. .. C20", 32}};
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows, false, c.signature[0] == 'M' ? 4 : 6);
+    m.signature = c.signature;
+    m.instruments[0] = LoopedInstrument(SquareWave(32, 4096));
+    m.instruments.push_back(m.instruments[0]);
+    m.instruments[1].samples[0].volume = 32;
+    Render r = RenderBytes(WriteMod(m), 0.3);
+    double full = Level(r, 2000, 3000);
+    size_t middle = 6 * kTick + kTick / 2 - 8;
+    EXPECT_NEAR(Level(r, middle, middle + 16) / full * 64, c.middle, 1) << c.signature << c.rows;
+    EXPECT_NEAR(Level(r, 7 * kTick, 7 * kTick + 16) / full * 64, 32, 1) << c.signature << c.rows;
+  }
+}
+
 // The PC trackers' 9xx past the end of a looped sample plays the loop from
 // its start. The loop: 2048 frames of an 8-frame square, then 2048 of a
 // 16-frame one, after 4096 frames of a 32-frame square.
