@@ -137,6 +137,12 @@ void ApplyCell(Player &p, Channel &c) {
   // next note, which then starts as if the number stood beside it.
   int number = cell.instrument;
   if (m.tracker == IT && c.trigger && !number) number = c.waitingInstrument;
+  // The PC trackers' MODs: a tone portamento's note beside the number of an
+  // empty sample keeps the volume.
+  uint16_t named = c.instrument ? c.instrument->sampleOf[0] : 0xFFFF;
+  if (m.tracker == PROTRACKER && !Rules(m).sampleSwap && porta && cell.note &&
+      named < m.samples.size() && m.samples[named].end == 0)
+    number = 0;
   if (m.tracker == IT && (c.trigger || cell.note)) c.waitingInstrument = 0;
   if (number && (c.playing || c.instrument)) {
     if (m.tracker == IT && !c.trigger) {

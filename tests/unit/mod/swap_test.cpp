@@ -93,6 +93,28 @@ TEST(ProTracker, InstrumentNumberAloneGlidesToItsVolume) {
   }
 }
 
+// The PC trackers' MODs: a tone portamento's note beside the number of an
+// empty sample keeps the playing note's volume; the number alone takes the
+// empty sample's volume (20 of 64).
+TEST(PcTrackers, TonePortamentoBesideAnEmptySampleKeepsTheVolume) {
+  const struct {
+    const char *rows;
+    double level;  // of 64, on row 5
+  } cases[] = {{"C-3 01\n\n\n\nE-3 02 .. 300", 64}, {"C-3 01\n\n\n\n--- 02", 20}};
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows, false, 6);
+    m.signature = "6CHN";
+    m.instruments[0] = LoopedInstrument(SquareWave(32, 4096));
+    m.instruments.push_back(m.instruments[0]);
+    m.instruments[1].samples[0].data.clear();
+    m.instruments[1].samples[0].volume = 20;
+    Render r = RenderBytes(WriteMod(m), 0.8);
+    double full = Level(r, 2000, 3000);
+    size_t row5 = 5 * 6 * kTick;
+    EXPECT_NEAR(Level(r, row5, row5 + 400) / full * 64, c.level, 1) << c.rows;
+  }
+}
+
 // The PC trackers' 9xx past the end of a looped sample plays the loop from
 // its start. The loop: 2048 frames of an 8-frame square, then 2048 of a
 // 16-frame one, after 4096 frames of a 32-frame square.
