@@ -138,7 +138,7 @@ void ApplyCell(Player &p, Channel &c) {
   int number = cell.instrument;
   if (m.tracker == IT && c.trigger && !number) number = c.waitingInstrument;
   // The PC trackers' MODs: a tone portamento's note beside the number of an
-  // empty sample keeps the volume.
+  // empty sample keeps the volume, and the sample (ProTracker swaps it).
   uint16_t named = c.instrument ? c.instrument->sampleOf[0] : 0xFFFF;
   if (m.tracker == PROTRACKER && !Rules(m).sampleSwap && porta && cell.note &&
       named < m.samples.size() && m.samples[named].end == 0)

@@ -174,6 +174,7 @@ void ResetInstrument(Player &p, Channel &c, int number) {
     s = k < m.samples.size() ? &m.samples[k] : nullptr;
     // Without a new note the playing sample goes on to its end, then the new one's loop plays.
     const Sample *playing = c.sample == &FunkCopy(p, c) ? c.funkOf : c.sample;
+    bool portaNote = c.wake;
     // After a note of an empty sample the new one starts at once; after one
     // that played out the channel stays silent but for a tone portamento's
     // note, as the reference plays them.
@@ -181,6 +182,8 @@ void ResetInstrument(Player &p, Channel &c, int number) {
       c.swap = c.sample = s, c.wake = c.wake || playing->end == 0;
     // EFx starts inverting again from the loop start.
     if (s) c.funkFrame = s->loopStart;
+    // A tone portamento's note beside an empty sample's number keeps the volume.
+    if (portaNote && s && s->end == 0) return;
   }
   if (!s && (m.tracker == FT2 || m.tracker == ST3) && c.instrument) {
     // FT2 and ST3, nothing played yet: the volume of the number's own sample.

@@ -93,17 +93,21 @@ TEST(ProTracker, InstrumentNumberAloneGlidesToItsVolume) {
   }
 }
 
-// The PC trackers' MODs: a tone portamento's note beside the number of an
-// empty sample keeps the playing note's volume; the number alone takes the
-// empty sample's volume (20 of 64).
-TEST(PcTrackers, TonePortamentoBesideAnEmptySampleKeepsTheVolume) {
+// A tone portamento's note beside the number of an empty sample keeps the
+// playing note's volume; the number alone takes the empty sample's volume
+// (20 of 64). ProTracker still swaps to the empty sample at the loop's end
+// (after row 5).
+TEST(ProTracker, TonePortamentoBesideAnEmptySampleKeepsTheVolume) {
   const struct {
-    const char *rows;
+    const char *signature, *rows;
     double level;  // of 64, on row 5
-  } cases[] = {{"C-3 01\n\n\n\nE-3 02 .. 300", 64}, {"C-3 01\n\n\n\n--- 02", 20}};
+  } cases[] = {{"M.K.", "C-3 01\n\n\n\nE-3 02 .. 300", 64},
+               {"M.K.", "C-3 01\n\n\n\n--- 02", 20},
+               {"6CHN", "C-3 01\n\n\n\nE-3 02 .. 300", 64},
+               {"6CHN", "C-3 01\n\n\n\n--- 02", 20}};
   for (const auto &c : cases) {
-    MwModule m = OnePattern(c.rows, false, 6);
-    m.signature = "6CHN";
+    MwModule m = OnePattern(c.rows, false, c.signature[0] == 'M' ? 4 : 6);
+    m.signature = c.signature;
     m.instruments[0] = LoopedInstrument(SquareWave(32, 4096));
     m.instruments.push_back(m.instruments[0]);
     m.instruments[1].samples[0].data.clear();
@@ -111,7 +115,7 @@ TEST(PcTrackers, TonePortamentoBesideAnEmptySampleKeepsTheVolume) {
     Render r = RenderBytes(WriteMod(m), 0.8);
     double full = Level(r, 2000, 3000);
     size_t row5 = 5 * 6 * kTick;
-    EXPECT_NEAR(Level(r, row5, row5 + 400) / full * 64, c.level, 1) << c.rows;
+    EXPECT_NEAR(Level(r, row5, row5 + 400) / full * 64, c.level, 1) << c.signature << c.rows;
   }
 }
 
