@@ -48,6 +48,19 @@ static Cell CellOf(const uint8_t *p) {
   return c;
 }
 
+// NoiseTracker's effects: 0 to 6 and A to F, E0x for the filter alone and
+// Fxx for speeds up to 31.
+static bool NoiseTrackerEffectsAlone(const Module &m) {
+  for (const Pattern &p : m.patterns)
+    for (const Cell &c : p.cells) {
+      bool known =
+          c.effect <= FX_VIBRATO_SLIDE || (c.effect >= FX_VOLUME_SLIDE && c.effect <= FX_BREAK) ||
+          (c.effect == FX_EXTENDED && c.param < 2) || (c.effect == FX_SPEED && c.param < 32);
+      if (!known) return false;
+    }
+  return true;
+}
+
 // Text fields of an unsigned file should look like text; binary data rarely does.
 static bool LooksLikeText(const uint8_t *p, size_t n) {
   for (size_t i = 0; i < n; i++)
@@ -128,7 +141,11 @@ bool LoadMod(const uint8_t *data, size_t size, Module &m) {
   // write theirs, the PC trackers one that names the channel count.
   bool amiga = false;
   for (const char *sig : kAmigaFour) amiga = amiga || !memcmp(data + 1080, sig, 4);
-  SetSaver(m, soundtracker ? SAVED_SOUNDTRACKER : amiga ? SAVED_PROTRACKER : SAVED_PC_MOD);
+  bool noise = !memcmp(data + 1080, "M&K!", 4) || !memcmp(data + 1080, "N.T.", 4);
+  SetSaver(m, soundtracker ? SAVED_SOUNDTRACKER
+              : noise      ? SAVED_NOISETRACKER
+              : amiga      ? SAVED_PROTRACKER
+                           : SAVED_PC_MOD);
   m.restart = data[orders + 1] < length ? data[orders + 1] : 0;
   m.orders.assign(data + orders + 2, data + orders + 2 + length);
   m.channelPanning.resize(size_t(channels));
@@ -155,6 +172,10 @@ bool LoadMod(const uint8_t *data, size_t size, Module &m) {
   // ProTracker writes notes from C-1 to B-3 alone: a note past them says a
   // PC tracker saved the file under its signature, and it plays as theirs.
   if (m.saver == SAVED_PROTRACKER && NotePastThreeOctaves(m)) SetSaver(m, SAVED_PC_MOD);
+  // NoiseTracker wrote M.K. too: a file that keeps to its effects may be its.
+  else if (m.saver == SAVED_PROTRACKER && !memcmp(data + 1080, "M.K.", 4) &&
+           NoiseTrackerEffectsAlone(m))
+    SetSaver(m, SAVED_NOISETRACKER);
 
   size_t at = patternData + cellBytes;
   for (int i = 0; i < samples; i++) {

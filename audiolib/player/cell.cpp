@@ -131,6 +131,11 @@ void ApplyCell(Player &p, Channel &c) {
       if (m.tracker == PROTRACKER && cell.instrument && k < m.samples.size())
         c.finetune = m.samples[k].finetune;
       c.wake = m.tracker == PROTRACKER;
+      // The PC trackers start a played-out channel again with the sample of
+      // an instrument number beside it (ProTracker's swap does the same).
+      if (c.wake && !Rules(m).sampleSwap && cell.instrument && k < m.samples.size() &&
+          c.sampleEnded)
+        c.sample = &m.samples[k];
       // Tone portamento aims at the note with the playing sample's tuning;
       // ST3 takes the C2SPD of an instrument number beside it, though the
       // playing sample goes on.
@@ -168,6 +173,12 @@ void ApplyCell(Player &p, Channel &c) {
   // next note, which then starts as if the number stood beside it.
   int number = ignored ? 0 : cell.instrument;
   if (m.tracker == IT && c.trigger && !number) number = c.waitingInstrument;
+  // The PC trackers' MODs: a tone portamento's note beside the number of an
+  // empty sample keeps the volume, and the sample (ProTracker swaps it).
+  uint16_t named = c.instrument ? c.instrument->sampleOf[0] : 0xFFFF;
+  if (m.tracker == PROTRACKER && !Rules(m).sampleSwap && porta && cell.note &&
+      named < m.samples.size() && m.samples[named].end == 0)
+    number = 0;
   if (m.tracker == IT && (c.trigger || cell.note)) c.waitingInstrument = 0;
   if (number && (c.playing || c.instrument)) {
     if (m.tracker == IT && !c.trigger) {

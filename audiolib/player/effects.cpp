@@ -39,8 +39,9 @@ void RowEffects(Player &p, Channel &c) {
     case FX_TREMOLO:
       if (param >> 4) c.tremSpeed = uint8_t((param >> 4) * 4);
       if (param & 15) c.tremDepth = uint8_t(param & 15);
-      // FT2, ProTracker and ST3 hold the tremolo on the row's first tick; it moves on after.
-      if (m.tracker != IT) Tremolo(m, c, false);
+      // FT2 and ST3 hold the tremolo on the row's first tick, where ProTracker
+      // plays the volume itself; it moves on after.
+      if (m.tracker != IT && !Rules(m).tremoloRowPlain) Tremolo(m, c, false);
       break;
     case FX_PANNING: SetPanning(c, param); break;
     case FX_SURROUND: c.surround = true; break;
@@ -61,7 +62,9 @@ void RowEffects(Player &p, Channel &c) {
     case FX_VOLUME: c.volume = c.outVolume = param > 64 ? 64 : param, c.quickVolume = true; break;
     case FX_BREAK: {
       // IT's Cxx is hexadecimal; the others write the row in decimal digits.
-      int row = m.tracker == IT ? param : (param >> 4) * 10 + (param & 15);
+      int row = m.tracker == IT            ? param
+                : Rules(m).breakToFirstRow ? 0
+                                           : (param >> 4) * 10 + (param & 15);
       // An S3M's break to a row past its patterns' 64 is no break: the pattern plays on.
       if (m.tracker == ST3 && row >= 64) break;
       p.breakRow = row;

@@ -181,12 +181,16 @@ void ResetInstrument(Player &p, Channel &c, int number) {
     s = k < m.samples.size() ? &m.samples[k] : nullptr;
     // Without a new note the playing sample goes on to its end, then the new one's loop plays.
     const Sample *playing = c.sample == &FunkCopy(p, c) ? c.funkOf : c.sample;
+    bool portaNote = c.wake;
     // After a note of an empty sample the new one starts at once; after one
-    // that played out the channel stays silent, as the reference plays them.
+    // that played out the channel stays silent but for a tone portamento's
+    // note, as the reference plays them.
     if (Rules(m).sampleSwap && s && playing && s != playing && !c.trigger)
-      c.swap = c.sample = s, c.wake = playing->end == 0;
+      c.swap = c.sample = s, c.wake = c.wake || playing->end == 0;
     // EFx starts inverting again from the loop start.
     if (s) c.funkFrame = s->loopStart;
+    // A tone portamento's note beside an empty sample's number keeps the volume.
+    if (portaNote && s && s->end == 0) return;
   }
   if (m.tracker == ST3 && c.instrument && !c.trigger) {
     // ST3, a number alone: the volume of its own sample, none from a number without one.
@@ -206,6 +210,7 @@ void ResetInstrument(Player &p, Channel &c, int number) {
   }
   if (!s) return;
   ResetVolume(m, c, *s);
+  if (m.tracker == PROTRACKER && !c.trigger) c.quickVolume = false, c.numberGlide = true;
   ResetEnvelopes(c);
   // FT2: an instrument number restarts the tremor, note or not.
   if (m.tracker == FT2) c.tremorPos = 0, c.tremorMuted = false;

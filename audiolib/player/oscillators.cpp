@@ -55,6 +55,7 @@ void Tremolo(const Module &m, Channel &c, bool advance) {
       LfoValue(m, c.tremWave, ramp ? uint8_t((c.tremPos & 0x7F) | (c.vibPos & 0x80)) : c.tremPos);
   if (ramp && (v < 0) != ((c.tremPos & 0x80) != 0)) v = -v;
   c.outVolume = Clamp(c.volume + v * c.tremDepth / Rules(m).tremoloScale, 0, 64);
+  c.tremSwing = true;
   if (advance) c.tremPos = uint8_t(c.tremPos + c.tremSpeed);
 }
 

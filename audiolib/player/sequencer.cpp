@@ -104,6 +104,7 @@ bool PlayTick(Player &p) {
       c.outPeriod = held ? GlissandoPeriod(*p.module, c.period, c.finetune, c.rate) : c.period;
       c.outVolume = c.volume;
       c.panSwing = false;
+      c.tremSwung = c.tremSwing, c.tremSwing = c.numberGlide = false;
       if (p.module->tracker != IT) c.panOffset = 0;  // IT keeps panbrello's swing
     }
   size_t channels = size_t(p.module->channels);

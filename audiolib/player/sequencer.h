@@ -18,12 +18,12 @@ struct Channel {
   int key = 0;           // the pattern's note that started it, 1..120
   int relativeNote = 0;  // FT2: the last sample played's, -96..95 semitones: checks a note's range
   int waitingInstrument =
-      0;                   // IT: a number that came alone while nothing played, 1-based; 0 = none
-  int finetune = 0;        // 1/128 semitone
-  int ptFinetune = 0;      // ProTracker: 1/128 semitone, for the next note without an instrument
-  uint32_t rate = 8363;    // Hz of C-4 for this note
-  int period = 0;          // linear: 64 per semitone; Amiga: 4x ProTracker periods in PeriodParts
-  int targetPeriod = 0;    // the last note written, a tone portamento's included: its period
+      0;                 // IT: a number that came alone while nothing played, 1-based; 0 = none
+  int finetune = 0;      // 1/128 semitone
+  int ptFinetune = 0;    // ProTracker: 1/128 semitone, for the next note without an instrument
+  uint32_t rate = 8363;  // Hz of C-4 for this note
+  int period = 0;        // linear: 64 per semitone; Amiga: 4x ProTracker periods in PeriodParts
+  int targetPeriod = 0;  // the last note written, a tone portamento's included: its period
   // FT2's tone portamento slides to the last portamento note only, past the
   // notes played since: the period of that note, and the way the period goes
   // there: 0 not at all (none yet, or already there when it was written),
@@ -92,14 +92,17 @@ struct Channel {
   uint8_t funkSpeed = 0, funkCount = 0;  // EFx's x; the count towards the next frame, 0..127
 
   // Out, for this tick.
-  int outPeriod = 0;        // after vibrato and arpeggio
-  int outVolume = 0;        // 0..64 after tremolo and tremor
-  int panOffset = 0;        // panbrello's move of the panning, -120..120
-  bool panSwing = false;    // panbrello moved the panning this tick: IT glides it over the tick
-  bool trigger = false;     // start the sample again at `startFrame`
-  int movedTo = -1;         // with trigger: the old note goes on in this channel
-  bool released = false;    // the sample changed under the note; keep the position
-  bool keepFilter = false;  // with trigger: IT's filter goes on (a portamento's new sample)
+  int outPeriod = 0;         // after vibrato and arpeggio
+  int outVolume = 0;         // 0..64 after tremolo and tremor
+  int panOffset = 0;         // panbrello's move of the panning, -120..120
+  bool tremSwing = false;    // the tremolo moved the volume this tick
+  bool tremSwung = false;    // and on the tick before: MOD glides both over the tick
+  bool numberGlide = false;  // MOD: an instrument number without a new note set the volume
+  bool panSwing = false;     // panbrello moved the panning this tick: IT glides it over the tick
+  bool trigger = false;      // start the sample again at `startFrame`
+  int movedTo = -1;          // with trigger: the old note goes on in this channel
+  bool released = false;     // the sample changed under the note; keep the position
+  bool keepFilter = false;   // with trigger: IT's filter goes on (a portamento's new sample)
   bool quickVolume =
       false;  // FT2: the volume was set (volume, instrument, cut, tremor), not slid: no glide
   const Sample *swap =

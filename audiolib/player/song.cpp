@@ -88,9 +88,13 @@ static void UpdateVoice(Song &s, size_t i) {
   if (!s.rampFrames && c.trigger) v.left = left, v.right = right;
   // FT2 glides each volume change over the tick; a new note, a cut and
   // tremor change at once (or over the short ramp), and so do the global
-  // volume and a voice coming up from silence. IT glides panbrello's swing.
-  bool glide = (s.module.tracker == FT2 || c.panSwing) && !c.trigger && !c.quickVolume &&
-               s.player.globalVolume == s.globalVolume && (v.left || v.right);
+  // volume and a voice coming up from silence. IT glides panbrello's swing;
+  // MODs the tremolo's and the step back from it, but not into silence, and
+  // the volume of an instrument number without a note, as the reference
+  // renders them.
+  bool tremolo = s.module.tracker == PROTRACKER && (c.tremSwing || c.tremSwung) && (left || right);
+  bool glide = (s.module.tracker == FT2 || c.panSwing || tremolo || c.numberGlide) && !c.trigger &&
+               !c.quickVolume && s.player.globalVolume == s.globalVolume && (v.left || v.right);
   SetVoiceGains(v, left, right, glide ? uint32_t(s.tickLeft) : s.rampFrames);
 }
 

@@ -62,6 +62,7 @@ static constexpr TrackerRules ProTracker(const char *name) {
   r.tremoloScale = 64;
   r.tremoloRamp = true;
   r.ptOffset = true;
+  r.tremoloRowPlain = true;
   return r;
 }
 
@@ -73,13 +74,22 @@ static constexpr TrackerRules Soundtracker() {
   return r;
 }
 
+// NoiseTracker's pattern break has no parameter: it goes on at the next
+// pattern's first row.
+static constexpr TrackerRules NoiseTracker() {
+  TrackerRules r = ProTracker("NoiseTracker");
+  r.breakToFirstRow = true;
+  return r;
+}
+
 // The PC trackers play MODs without ProTracker's sample offset and swap,
 // with notes past its three octaves, slide down as far as a period goes
-// and up to period 14, time a tempo's own tick by it, and loop from the
-// start at once.
+// and up to period 14, time a tempo's own tick by it, loop from the start
+// at once, and hold the tremolo on a row's first tick as FT2 does.
 static constexpr TrackerRules PcMod() {
   TrackerRules r = ProTracker("PC tracker (MOD)");
   r.ptOffset = false;
+  r.tremoloRowPlain = false;
   r.sampleSwap = false;
   r.threeOctaves = false;
   r.tempoNextTick = false;
@@ -150,11 +160,11 @@ static constexpr TrackerRules It(const char *name) {
   r.family = IT;
   r.gain = 1;  // IT's mixing volume in 128ths
   r.byMixVolume = true;
-  r.periodMax = 1 << 20;          // IT's notes below C-1 included; in 1024ths, 30 bits
+  r.periodMax = 1 << 20;  // IT's notes below C-1 included; in 1024ths, 30 bits
   r.slideUpEnds = true;
   r.globalPastMaxIgnored = true;  // V81..VFF
-  r.periodParts = 1024;  // fine enough for high notes of high rates, and for slides there
-  r.wholeHertz = true;  // IT keeps a channel's frequency as an integer
+  r.periodParts = 1024;           // fine enough for high notes of high rates, and for slides there
+  r.wholeHertz = true;            // IT keeps a channel's frequency as an integer
   r.carryFromFading = true;
   r.wholeLevels = true;
   return r;
@@ -207,6 +217,7 @@ const TrackerRules kTrackers[SAVED_COUNT] = {
     LinearXm("another tracker"),
     ProTracker("ProTracker"),
     Soundtracker(),
+    NoiseTracker(),
     PcMod(),
     St3("Scream Tracker 3"),
     ItS3m(),

@@ -60,6 +60,9 @@ struct TrackerRules {
   bool numberSwaps = false;
   bool globalPastMaxIgnored = false;  // a global volume set past its range keeps the last one
   bool ptOffset = false;  // MOD: ProTracker's 9xx, kept for the next note and past the end
+  bool tremoloRowPlain =
+      false;  // MOD: a tremolo row's first tick plays the volume as it is (ProTracker)
+  bool breakToFirstRow = false;  // MOD: Dxx goes on at the next pattern's first row (NoiseTracker)
   // Output frames per second that a new note's fade-in, the old note's
   // fade-out and a set volume take (FT2: 1/200 s); 0 = at once.
   uint16_t quickRampRate = 0;
@@ -83,6 +86,7 @@ enum SavedBy : uint8_t {
   SAVED_OTHER_XM,          // XM: any other name
   SAVED_PROTRACKER,        // MOD: M.K. and its kin, 4 channels
   SAVED_SOUNDTRACKER,      // MOD: 15 instruments, no signature
+  SAVED_NOISETRACKER,      // MOD: N.T. and M&K!, and M.K. files with NoiseTracker's effects alone
   SAVED_PC_MOD,            // MOD: the PC trackers' 1 to 32 channels (xCHN, xxCH, 4CHN, FLT...),
                            // and M.K. files with notes past ProTracker's three octaves
   SAVED_ST3,               // S3M: Scream Tracker 3, and whatever is not recognised

@@ -43,8 +43,8 @@ TEST(Effects, PitchOnEachTick) {
       // way that note set: once there, up in period only.
       {"tone porta goes on to its note past a new one", true,
        "C-6 01\nA-5 .. .. 308\nC-6\n--- .. .. 301", 20, -0.125},
-      {"tone porta jumps back to a note it reached", true, "C-6 01\nD-6 .. .. 3FF\nC-6\n--- .. .. 301",
-       19, 2},
+      {"tone porta jumps back to a note it reached", true,
+       "C-6 01\nD-6 .. .. 3FF\nC-6\n--- .. .. 301", 19, 2},
       {"tone porta without a portamento note stays", true, "C-6 01\nD-6\n--- .. .. 3FF", 14, 2},
       {"glissando rounds to semitones", true, "C-6 01 .. E31\nD-6 .. .. 305", 8, 1},
       {"vibrato square, first half lower", true, "C-6 01 .. E42\n--- .. .. 488", 7, -63 / 64.0},
@@ -97,8 +97,8 @@ TEST(Effects, VolumeOnEachTick) {
       // The volume column's slides leave their speed for A00, 500 and 600.
       {"A00 after a volume-column slide down", "C-6 01 62\n--- .. .. A00", 8, 50 / 64.0},
       {"600 after a volume-column slide up", "C-6 01 30\n--- .. 72\n--- .. .. 600", 14, 46 / 64.0},
-      {"a volume-column slide by 0 keeps the memory", "C-6 01 .. A02\n--- .. 60\n--- .. .. A00",
-       14, 50 / 64.0},
+      {"a volume-column slide by 0 keeps the memory", "C-6 01 .. A02\n--- .. 60\n--- .. .. A00", 14,
+       50 / 64.0},
       {"tremolo square, first half louder", "C-6 01 30 E72\n--- .. .. 788", 7, 63 / 64.0},
       {"tremolo square, second half softer", "C-6 01 30 E72\n--- .. .. 788", 11, 1 / 64.0},
       {"the tremolo holds on the next row's first tick",

@@ -84,6 +84,33 @@ TEST(Timing, ProTrackerSpeedAndStop) {
         << c.name;
 }
 
+// NoiseTracker's Dxx goes on at the next pattern's first row. Its own
+// signatures say so; an M.K. file says so while it keeps to NoiseTracker's
+// effects (E0x its filter, Fxx speeds below 32), and one effect that only
+// ProTracker has makes it ProTracker's.
+TEST(Timing, NoiseTrackerBreaksToTheFirstRow) {
+  const struct {
+    const char *signature, *row;
+    double rows;
+  } cases[] = {
+      {"M.K.", "--- .. .. D32", 65},
+      {"M.K.", "--- .. .. D32|--- .. .. E01|--- .. .. F1F", 65 * 31 / 6.0},
+      {"M.K.", "--- .. .. D32|--- .. .. E91", 33},
+      {"M.K.", "--- .. .. D32|--- .. .. E0F", 33},
+      {"M.K.", "--- .. .. D32|--- .. .. 700", 33},
+      {"M.K.", "--- .. .. D32|--- .. .. 900", 33},
+      {"M.K.", "--- .. .. D32|--- .. .. F7D", 33},
+      {"M!K!", "--- .. .. D32", 33},
+      {"N.T.", "--- .. .. D32|--- .. .. E91", 65},
+      {"M&K!", "--- .. .. D32|--- .. .. E91", 65},
+  };
+  for (const auto &c : cases) {
+    MwModule m = Patterns({c.row, ""}, {0, 1}, 4, true);
+    m.signature = c.signature;
+    EXPECT_NEAR(LengthOf(WriteMod(m)), c.rows * 0.12, 1e-6) << c.signature << " " << c.row;
+  }
+}
+
 TEST(Timing, PrescanAgreesWithRendering) {
   MwModule m = Patterns({"C-4 01 .. F02", "--- .. .. F96"}, {0, 1});
   std::vector<uint8_t> bytes = WriteXm(m);
