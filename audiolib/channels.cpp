@@ -133,6 +133,8 @@ size_t PassThrough(Channel &c, float *out, size_t i, size_t end, float gain) {
   while (i < end && c.playing) {
     size_t n = end - i < c.have - 1 - c.at ? end - i : c.have - 1 - c.at;
     const float *f = c.frames + 2 * c.at;
+    // Unrolled: the vector loop is short, its counting weighs on it.
+#pragma GCC unroll 4
     for (size_t k = 0; k < n; ++k) {
       Put<First>(out[2 * (i + k)], f[2 * k] * gain);
       Put<First>(out[2 * (i + k) + 1], f[2 * k + 1] * gain);
