@@ -210,6 +210,7 @@ bool ToPcm16(const float *mix, int16_t *out, size_t count) {
     return _mm_cvttps_epi32(x + _mm_or_ps(_mm_and_ps(x, sign), half));
   };
   __m128 high = _mm_setzero_ps(), low = _mm_setzero_ps();
+#pragma GCC unroll 2
   for (; i + 8 <= count; i += 8) {
     __m128 a = _mm_loadu_ps(mix + i) * full, b = _mm_loadu_ps(mix + i + 4) * full;
     high = _mm_max_ps(a, _mm_max_ps(b, high));
