@@ -133,6 +133,8 @@ size_t PassThrough(Channel &c, float *out, size_t i, size_t end, float gain) {
   while (i < end && c.playing) {
     size_t n = end - i < c.have - 1 - c.at ? end - i : c.have - 1 - c.at;
     const float *f = c.frames + 2 * c.at;
+    // Unrolled: the vector loop is short, its counting weighs on it.
+#pragma GCC unroll 4
     for (size_t k = 0; k < n; ++k) {
       Put<First>(out[2 * (i + k)], f[2 * k] * gain);
       Put<First>(out[2 * (i + k) + 1], f[2 * k + 1] * gain);
@@ -208,6 +210,7 @@ bool ToPcm16(const float *mix, int16_t *out, size_t count) {
     return _mm_cvttps_epi32(x + _mm_or_ps(_mm_and_ps(x, sign), half));
   };
   __m128 high = _mm_setzero_ps(), low = _mm_setzero_ps();
+#pragma GCC unroll 2
   for (; i + 8 <= count; i += 8) {
     __m128 a = _mm_loadu_ps(mix + i) * full, b = _mm_loadu_ps(mix + i + 4) * full;
     high = _mm_max_ps(a, _mm_max_ps(b, high));

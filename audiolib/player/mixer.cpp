@@ -290,6 +290,38 @@ static void LeaveTail(const Voice &v, const Sample &s, size_t at, bool linear,
               LastPlayed(v, s, s.data.data() + s.right, linear) * v.right, at, scratch);
 }
 
+typedef int32_t Mask __attribute__((vector_size(16)));
+
+// Adds `n` frames of the fall from `l` and `r` to the mix, both sides in one
+// vector: each lane rounds as the scalar fall would. Once both are gone the
+// rest adds nothing (the mix holds no -0 for a +0 to change).
+static void FallPair(float &l, float &r, Planes mix, size_t n) {
+  if (l == 0 && r == 0) return;
+  Floats t = {l, r, 0, 0};
+  for (size_t i = 0; i < n;) {
+    Floats size = (Floats)((Mask)t & 0x7FFFFFFF);
+    Mask far = (size == 0) | (size >= 2e-6f);
+    if (far[0] && far[1] && n - i >= 4) {
+      // Twice the cut falls for 177 frames before it is reached: 128 frames
+      // go four at a time, unchecked.
+      for (size_t end = i + (std::min<size_t>(n - i, 128) & ~size_t(3)); i < end; i += 4) {
+        Floats p[4], left, right;
+        for (Floats &frame : p) frame = t *= kTailFall;
+        SplitPairs(p, left, right);
+        AddFour(mix.left + i, left), AddFour(mix.right + i, right);
+      }
+      continue;
+    }
+    t *= kTailFall;
+    // Below 16-bit's last step it is gone.
+    Mask gone = (Floats)((Mask)t & 0x7FFFFFFF) < 1e-6f;
+    t = (Floats)((Mask)t & ~gone);
+    if (t[0] == 0 && t[1] == 0) break;
+    mix.left[i] += t[0], mix.right[i] += t[1], i++;
+  }
+  l = t[0], r = t[1];
+}
+
 // Adds the falls to the mix: the earlier blocks' and this block's new ones
 // joining on their frames.
 static void AddTails(MixScratch &scratch, Planes mix, size_t frames) {
@@ -300,14 +332,26 @@ static void AddTails(MixScratch &scratch, Planes mix, size_t frames) {
       tails.begin(), tails.end(),
       [](const MixScratch::Tail &a, const MixScratch::Tail &b) { return a.at < b.at; });
   size_t next = 0;
-  for (size_t i = 0; i < frames; i++) {
-    for (; next < tails.size() && tails[next].at == i; next++)
-      l += tails[next].left, r += tails[next].right;
-    l *= kTailFall, r *= kTailFall;
-    // Below 16-bit's last step it is gone.
-    if (std::fabs(l) < 1e-6f) l = 0;
-    if (std::fabs(r) < 1e-6f) r = 0;
-    mix.left[i] += l, mix.right[i] += r;
+  if (FLT_EVAL_METHOD == 0) {
+    // The falls between the frames where new ones join.
+    for (size_t i = 0, end; i < frames; i = end) {
+      for (; next < tails.size() && tails[next].at == i; next++)
+        l += tails[next].left, r += tails[next].right;
+      end = next < tails.size() ? std::min(tails[next].at, frames) : frames;
+      FallPair(l, r, mix.At(i), end - i);
+    }
+  } else {
+    // x87 code keeps l and r wider than floats in its registers: there the
+    // falls run as they always have, a frame at a time.
+    for (size_t i = 0; i < frames; i++) {
+      for (; next < tails.size() && tails[next].at == i; next++)
+        l += tails[next].left, r += tails[next].right;
+      l *= kTailFall, r *= kTailFall;
+      // Below 16-bit's last step it is gone.
+      if (std::fabs(l) < 1e-6f) l = 0;
+      if (std::fabs(r) < 1e-6f) r = 0;
+      mix.left[i] += l, mix.right[i] += r;
+    }
   }
   tails.clear();
   scratch.tailLeft = l, scratch.tailRight = r;

@@ -89,3 +89,38 @@ TEST(Mixing, ResampledFramesAreTheTwoFrameFormula) {
       }
     }
 }
+
+// What ended voices leave falls by a 256th a frame, in one fall that each
+// new one joins on its frame, and is gone below 1e-6: frame by frame as the
+// scalar formula has it, however the blocks split. Two voices end at frames
+// 60 and 100, their gains leave each side gone on a frame of its own.
+TEST(Mixing, EndedVoicesFallAsTheFrameByFrameFormula) {
+  Sample s;
+  s.data.assign(100, 0.8f);
+  s.data.push_back(0);  // the guard frame
+  s.end = 100;
+  Voice voices[2];
+  for (Voice &v : voices) v.sample = &s, v.step = 1ull << 32;
+  voices[1].pos = 40ull << 32;
+  SetVoiceGains(voices[0], 0.5f, 0.25f, 0);
+  SetVoiceGains(voices[1], 0.5f, 0.0625f, 0);
+  MixScratch scratch;
+  const size_t frames = 5000, sizes[] = {256, 3, 101};
+  std::vector<float> out(2 * frames);
+  for (size_t done = 0, i = 0; done < frames; done += sizes[i++ % 3])
+    MixVoices(voices, 2, out.data() + 2 * done, std::min(sizes[i % 3], frames - done), true,
+              scratch);
+  float l = 0, r = 0;
+  for (size_t i = 60; i < frames; i++) {
+    if (i == 60) l += 0.8f * 0.5f, r += 0.8f * 0.0625f;
+    if (i == 100) l += 0.8f * 0.5f, r += 0.8f * 0.25f;
+    l *= 255.0f / 256, r *= 255.0f / 256;
+    if (std::fabs(l) < 1e-6f) l = 0;
+    if (std::fabs(r) < 1e-6f) r = 0;
+    float voiceLeft = i < 100 ? 0.0f + 0.8f * 0.5f : 0, voiceRight = i < 100 ? 0.0f + 0.8f * 0.25f : 0;
+    ASSERT_EQ(out[2 * i], voiceLeft + l) << "frame " << i;
+    ASSERT_EQ(out[2 * i + 1], voiceRight + r) << "frame " << i;
+  }
+  EXPECT_EQ(l, 0);  // the fall was gone before the end
+  EXPECT_EQ(r, 0);
+}
