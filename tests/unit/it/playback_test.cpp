@@ -672,6 +672,25 @@ TEST(It, MissingSampleAloneEndsTheNoteInSampleMode) {
   EXPECT_LT(TickLevel(r, 19), 0.01);
 }
 
+// A fresh channel's C-6 beside number 5, which names nothing: sample mode
+// keeps its key, so the number alone on row 2 plays C-6; instrument mode
+// forgets it.
+TEST(It, NoteBesideAMissingNumberThenANumberAlone) {
+  const struct {
+    bool instrumentMode;
+    double hz;  // on row 2, tick 1; 0 = silent
+  } cases[] = {{false, kC6}, {true, 0}};
+  for (const auto &c : cases) {
+    MwModule m = ItPattern("C-6 05\n\n--- 01");
+    m.instrumentMode = c.instrumentMode;
+    Render r = RenderBytes(WriteIt(m), 0.4);
+    const char *mode = c.instrumentMode ? "instrument mode" : "sample mode";
+    EXPECT_LT(TickLevel(r, 7), 0.01) << mode;
+    if (c.hz == 0) EXPECT_LT(TickLevel(r, 13), 0.01) << mode;
+    else EXPECT_NEAR(Frequency(r, TickStart(13), TickEnd(13)), c.hz, 1) << mode;
+  }
+}
+
 // The envelope rises from 16 to 64 over 8 ticks and carries; at its end
 // the note fades. The note on row 2 carries the envelope's end on from the
 // fading note in Impulse Tracker; in ModPlug Tracker it starts afresh, one
