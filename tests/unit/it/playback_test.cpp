@@ -717,23 +717,26 @@ TEST(It, EnvelopeCarryFromAFadingNote) {
   }
 }
 
-// A number alone of an instrument without a sample for the key: the playing
-// note takes that instrument's envelope points, but each envelope stays on
-// or off as the note's own was. Instrument 1's volume envelope holds 48, on;
-// instrument 2 has no sample and a volume envelope at 16, off.
+// A number of an instrument without a sample for the key, alone or beside
+// that key's note: the playing note takes that instrument's envelope
+// points, but each envelope stays on or off as the note's own was.
+// Instrument 1's volume envelope holds 48, on; instrument 2 has no sample
+// and a volume envelope at 16, off.
 TEST(It, NumberWithoutASampleKeepsTheEnvelopesSwitched) {
-  MwModule m = ItPattern("C-6 01\n--- 02");
-  m.instruments[0].volume = {{{0, 48}}, true};
-  MwInstrument empty;
-  empty.volume = {{{0, 16}}, false};
-  m.instruments.push_back(empty);
-  Render r = RenderBytes(WriteIt(m), 0.3);
-  ASSERT_GT(TickLevel(r, 1), 0.05);
-  EXPECT_NEAR(TickLevel(r, 7) / TickLevel(r, 1), 16 / 48.0, 0.02);
-  // Its empty envelope plays as none: full level.
-  m.instruments[1].volume = {};
-  r = RenderBytes(WriteIt(m), 0.3);
-  EXPECT_NEAR(TickLevel(r, 7) / TickLevel(r, 1), 64 / 48.0, 0.02);
+  for (const char *rows : {"C-6 01\n--- 02", "C-6 01\nD-6 02"}) {
+    MwModule m = ItPattern(rows);
+    m.instruments[0].volume = {{{0, 48}}, true};
+    MwInstrument empty;
+    empty.volume = {{{0, 16}}, false};
+    m.instruments.push_back(empty);
+    Render r = RenderBytes(WriteIt(m), 0.3);
+    ASSERT_GT(TickLevel(r, 1), 0.05) << rows;
+    EXPECT_NEAR(TickLevel(r, 7) / TickLevel(r, 1), 16 / 48.0, 0.02) << rows;
+    // Its empty envelope plays as none: full level.
+    m.instruments[1].volume = {};
+    r = RenderBytes(WriteIt(m), 0.3);
+    EXPECT_NEAR(TickLevel(r, 7) / TickLevel(r, 1), 64 / 48.0, 0.02) << rows;
+  }
 }
 
 // A note of an instrument without a sample for its key is ignored: the
