@@ -80,12 +80,15 @@ void ApplyCell(Player &p, Channel &c) {
   if (cell.instrument)
     next = cell.instrument <= m.instruments.size() ? &m.instruments[cell.instrument - 1] : nullptr;
   bool oldKeyOff = m.oldEffects && cell.note == NOTE_OFF;
-  // IT ignores a note on a key its instrument has no sample for, or beside
-  // a number that names no instrument (a missing sample in sample mode ends
-  // the note), while a note plays: that one goes on, with its own instrument.
+  // IT ignores a note on a key its instrument has no sample for while a
+  // note plays: its number acts as one alone. Beside a number that names no
+  // instrument (a missing sample in sample mode ends the note) the playing
+  // note goes on with its own instrument.
   if (m.tracker == IT && cell.note && cell.note < NOTE_FADE && c.sample &&
-      (next ? next->sampleOf[cell.note - 1] >= m.samples.size() : !m.sampleMode))
-    cell.note = 0, cell.instrument = 0, next = c.instrument;
+      (next ? next->sampleOf[cell.note - 1] >= m.samples.size() : !m.sampleMode)) {
+    cell.note = 0;
+    if (!next) cell.instrument = 0, next = c.instrument;
+  }
   // IT plays a number alone whose sample for the playing key is another as
   // a note of that key.
   if (m.tracker == IT && !cell.note && cell.instrument && next && c.sample && c.key &&

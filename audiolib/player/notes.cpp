@@ -81,9 +81,10 @@ void Trigger(Player &p, Channel &c, int note) {
     c.volume = 0;
     if (m.tracker == ST3 && (c.delayTick >= 0 ? c.delayed : c.cell).instrument)
       c.period = NotePeriod(m, note - 1, 0, 8363), c.key = note;
-    // IT remembers a note given without a number before any instrument: a
-    // number alone plays it. One beside a missing instrument is forgotten.
-    if (m.tracker == IT && !c.instrument && !cell.instrument) c.key = note;
+    // IT remembers a note given without a number before any instrument, or
+    // beside a missing sample in sample mode: a number alone plays it. One
+    // beside a missing instrument is forgotten.
+    if (m.tracker == IT && !c.instrument && (!cell.instrument || m.sampleMode)) c.key = note;
     return;
   }
   const Sample &s = m.samples[index];

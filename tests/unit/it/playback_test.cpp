@@ -672,6 +672,25 @@ TEST(It, MissingSampleAloneEndsTheNoteInSampleMode) {
   EXPECT_LT(TickLevel(r, 19), 0.01);
 }
 
+// A fresh channel's C-6 beside number 5, which names nothing: sample mode
+// keeps its key, so the number alone on row 2 plays C-6; instrument mode
+// forgets it.
+TEST(It, NoteBesideAMissingNumberThenANumberAlone) {
+  const struct {
+    bool instrumentMode;
+    double hz;  // on row 2, tick 1; 0 = silent
+  } cases[] = {{false, kC6}, {true, 0}};
+  for (const auto &c : cases) {
+    MwModule m = ItPattern("C-6 05\n\n--- 01");
+    m.instrumentMode = c.instrumentMode;
+    Render r = RenderBytes(WriteIt(m), 0.4);
+    const char *mode = c.instrumentMode ? "instrument mode" : "sample mode";
+    EXPECT_LT(TickLevel(r, 7), 0.01) << mode;
+    if (c.hz == 0) EXPECT_LT(TickLevel(r, 13), 0.01) << mode;
+    else EXPECT_NEAR(Frequency(r, TickStart(13), TickEnd(13)), c.hz, 1) << mode;
+  }
+}
+
 // The envelope rises from 16 to 64 over 8 ticks and carries; at its end
 // the note fades. The note on row 2 carries the envelope's end on from the
 // fading note in Impulse Tracker; in ModPlug Tracker it starts afresh, one
@@ -698,23 +717,26 @@ TEST(It, EnvelopeCarryFromAFadingNote) {
   }
 }
 
-// A number alone of an instrument without a sample for the key: the playing
-// note takes that instrument's envelope points, but each envelope stays on
-// or off as the note's own was. Instrument 1's volume envelope holds 48, on;
-// instrument 2 has no sample and a volume envelope at 16, off.
+// A number of an instrument without a sample for the key, alone or beside
+// that key's note: the playing note takes that instrument's envelope
+// points, but each envelope stays on or off as the note's own was.
+// Instrument 1's volume envelope holds 48, on; instrument 2 has no sample
+// and a volume envelope at 16, off.
 TEST(It, NumberWithoutASampleKeepsTheEnvelopesSwitched) {
-  MwModule m = ItPattern("C-6 01\n--- 02");
-  m.instruments[0].volume = {{{0, 48}}, true};
-  MwInstrument empty;
-  empty.volume = {{{0, 16}}, false};
-  m.instruments.push_back(empty);
-  Render r = RenderBytes(WriteIt(m), 0.3);
-  ASSERT_GT(TickLevel(r, 1), 0.05);
-  EXPECT_NEAR(TickLevel(r, 7) / TickLevel(r, 1), 16 / 48.0, 0.02);
-  // Its empty envelope plays as none: full level.
-  m.instruments[1].volume = {};
-  r = RenderBytes(WriteIt(m), 0.3);
-  EXPECT_NEAR(TickLevel(r, 7) / TickLevel(r, 1), 64 / 48.0, 0.02);
+  for (const char *rows : {"C-6 01\n--- 02", "C-6 01\nD-6 02"}) {
+    MwModule m = ItPattern(rows);
+    m.instruments[0].volume = {{{0, 48}}, true};
+    MwInstrument empty;
+    empty.volume = {{{0, 16}}, false};
+    m.instruments.push_back(empty);
+    Render r = RenderBytes(WriteIt(m), 0.3);
+    ASSERT_GT(TickLevel(r, 1), 0.05) << rows;
+    EXPECT_NEAR(TickLevel(r, 7) / TickLevel(r, 1), 16 / 48.0, 0.02) << rows;
+    // Its empty envelope plays as none: full level.
+    m.instruments[1].volume = {};
+    r = RenderBytes(WriteIt(m), 0.3);
+    EXPECT_NEAR(TickLevel(r, 7) / TickLevel(r, 1), 64 / 48.0, 0.02) << rows;
+  }
 }
 
 // A note of an instrument without a sample for its key is ignored: the
