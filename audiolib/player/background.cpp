@@ -18,6 +18,16 @@ static bool Duplicate(const Module &m, const Channel &old, int key, const Instru
   return false;
 }
 
+bool CutsOwnDuplicate(const Channel &c, int key, const Instrument *next) {
+  if (!next || next != c.instrument || !c.key || next->duplicateAction != 0) return false;
+  switch (next->duplicateCheck) {
+    case 1: return c.key == key;
+    case 2: return next->sampleOf[c.key - 1] == next->sampleOf[key - 1];
+    case 3: return true;
+  }
+  return false;
+}
+
 // A duplicate action as a note action: cut, key off, fade.
 static int DuplicateAction(const Instrument &ins) {
   return ins.duplicateAction == 0 ? 0 : ins.duplicateAction + 1;

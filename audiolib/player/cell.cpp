@@ -104,6 +104,8 @@ void ApplyCell(Player &p, Channel &c) {
     next = c.instrument;  // compatible Gxx: a missing one is ignored
   // IT keeps the playing instrument beside ===, ^^^ or ~~~ (old effects: not beside ===).
   if (m.tracker == IT && cell.note >= NOTE_FADE && !oldKeyOff) next = c.instrument;
+  bool selfCut = m.tracker == IT && cell.note && cell.note < NOTE_FADE && !porta &&
+                 !cell.instrument && CutsOwnDuplicate(c, cell.note, next);
   // IT: the playing note meets its new note action while it still has its own instrument.
   if (m.tracker == IT && cell.note && cell.note < NOTE_FADE && !porta)
     EndNoteForNew(p, c, cell.note, next);
@@ -162,6 +164,7 @@ void ApplyCell(Player &p, Channel &c) {
   } else if (m.tracker == IT && cell.instrument && !porta && !c.sample && c.key && c.instrument) {
     Trigger(p, c, c.key);  // IT: an instrument number alone plays the ended note again
   }
+  if (selfCut) c.sample = nullptr;
   // ST3 on a SoundBlaster (and Impulse Tracker's S3Ms): the playing
   // instrument's number restarts its ended sample, beside a tone portamento too. On any card a tone
   // portamento's note beside that number restarts it.

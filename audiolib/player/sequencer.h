@@ -182,6 +182,10 @@ void St3Finetune(const Module &m, Channel &c, int x);
 
 // IT's new note actions and background channels (background.cpp).
 enum { BACKGROUND_CHANNELS = 64 };
+// IT: a note without an instrument number meets its channel's own last
+// note (playing or stopped) in the duplicate check; a cut then silences the
+// new note too, whose key a number alone can start again.
+bool CutsOwnDuplicate(const Channel &c, int key, const Instrument *next);
 // The playing note of pattern channel `c` moves on to a background channel
 // under its action, or stops; call before a new note starts on it.
 void EndNoteForNew(Player &p, Channel &c, int key, const Instrument *next);

@@ -392,6 +392,33 @@ TEST(It, DuplicateCheckAfterANoteCut) {
   EXPECT_NEAR(TickLevel(RenderBytes(WriteIt(m), 0.3), 7) / FullLevel(), 2, 0.1);
 }
 
+// A note without an instrument number meets the duplicate check of its
+// channel's own last note: with the cut as the action the new note falls
+// silent as well, and the notes after it; a number alone plays it again.
+TEST(It, DuplicateCutOfANoteWithoutNumber) {
+  const struct {
+    const char *name;
+    const char *rows;
+    int check, action, tick;
+    double level;  // of full volume
+  } cases[] = {
+      {"same sample: cut", "C-6 01\nC-7 ..", 2, 0, 9, 0},
+      {"and the next note too", "C-6 01\nC-7 ..\nC-7 ..", 2, 0, 15, 0},
+      {"a number alone brings it back", "C-6 01\nC-7 ..\n--- 01", 2, 0, 15, 1},
+      {"same instrument: cut", "C-6 01\nC-7 ..", 3, 0, 9, 0},
+      {"same note: cut", "C-6 01\nC-6 ..", 1, 0, 9, 0},
+      {"another note: plays", "C-6 01\nC-7 ..", 1, 0, 9, 1},
+      {"beside a number: plays", "C-6 01\nC-7 01", 2, 0, 9, 1},
+      {"key off as the action: plays", "C-6 01\nC-7 ..", 2, 1, 9, 1},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    m.instruments[0].duplicateCheck = c.check, m.instruments[0].duplicateAction = c.action;
+    Render r = RenderBytes(WriteIt(m), 0.4);
+    EXPECT_NEAR(TickLevel(r, c.tick) / FullLevel(), c.level, 0.05) << c.name;
+  }
+}
+
 TEST(It, InstrumentMapsNotesToSamples) {
   MwModule m = ItPattern("C-4 01\n--- ..\n--- ..\n--- ..\nC-6 01");
   MwSample high = m.instruments[0].samples[0];

@@ -117,7 +117,8 @@ TEST(Mixing, EndedVoicesFallAsTheFrameByFrameFormula) {
     l *= 255.0f / 256, r *= 255.0f / 256;
     if (std::fabs(l) < 1e-6f) l = 0;
     if (std::fabs(r) < 1e-6f) r = 0;
-    float voiceLeft = i < 100 ? 0.0f + 0.8f * 0.5f : 0, voiceRight = i < 100 ? 0.0f + 0.8f * 0.25f : 0;
+    float voiceLeft = i < 100 ? 0.0f + 0.8f * 0.5f : 0,
+          voiceRight = i < 100 ? 0.0f + 0.8f * 0.25f : 0;
     ASSERT_EQ(out[2 * i], voiceLeft + l) << "frame " << i;
     ASSERT_EQ(out[2 * i + 1], voiceRight + r) << "frame " << i;
   }
