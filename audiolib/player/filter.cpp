@@ -1,6 +1,7 @@
 // Impulse Tracker's resonant low-pass filter: what sets a channel's cutoff
 // and resonance (the instrument, Zxx through the MIDI macros, the filter
 // envelope) and the two-pole filter its voice plays through.
+#include <cfloat>
 #include <cmath>
 
 #include "player/mixer.h"
@@ -120,10 +121,12 @@ struct Lanes {
     f[3] = __builtin_shufflevector(b, d, 2, 3, 6, 7);
   }
 
-  // Frames `from` up to `to`, four at a time while four remain.
+  // Frames `from` up to `to`, four at a time while four remain where the
+  // vectors are real (x87 code, whose vectors are emulated, goes frame by
+  // frame and is smaller so).
   void Run(size_t from, size_t to) {
     size_t i = from;
-    for (; i + 4 <= to; i += 4) StepFour(i);
+    for (; FLT_EVAL_METHOD == 0 && i + 4 <= to; i += 4) StepFour(i);
     for (; i < to; i++) Step(i);
   }
 
@@ -145,7 +148,7 @@ void FilterVoices(Voice *const *voices, float *const *frames, int count, const s
   // Two groups in one loop: one's feedback chain runs while the other's waits.
   b.Load(voices + 4, frames + 4, count - 4);
   size_t i = 0, both = lengths[0] < lengths[1] ? lengths[0] : lengths[1];
-  for (; i + 4 <= both; i += 4) a.StepFour(i), b.StepFour(i);
+  for (; FLT_EVAL_METHOD == 0 && i + 4 <= both; i += 4) a.StepFour(i), b.StepFour(i);
   a.Run(i, lengths[0]), b.Run(i, lengths[1]);
   a.Store(voices), b.Store(voices + 4);
 }

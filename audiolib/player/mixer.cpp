@@ -64,13 +64,18 @@ static inline void Scale(const Fractions &f, Floats &to) {
 // time, each read with the next, the arithmetic in vectors; a last group's
 // spare lanes read the run's last frame again and write into the room
 // behind the frames (MONO_FRAMES). With `Mix` the frames are added at the
-// voice's gains into the planes `mix` instead, as AddRun would. Inlined:
-// runs are short, and a call's setup weighs on them.
+// voice's gains into the planes `mix` instead, as AddRun would. Inlined
+// where the vectors are real: runs are short, and a call's setup weighs on
+// them; x87 code, whose vectors are emulated, keeps one copy.
+#if FLT_EVAL_METHOD == 0
+#define RESAMPLE_INLINE inline __attribute__((always_inline))
+#else
+#define RESAMPLE_INLINE
+#endif
 template <bool Mix>
-static inline __attribute__((always_inline)) void Resample(const float *data, uint64_t &pos,
-                                                           uint64_t step, float *to, size_t frames,
-                                                           bool linear, Voice *v = nullptr,
-                                                           Planes mix = {}) {
+static RESAMPLE_INLINE void Resample(const float *data, uint64_t &pos, uint64_t step, float *to,
+                                     size_t frames, bool linear, Voice *v = nullptr,
+                                     Planes mix = {}) {
   float l = Mix ? v->left : 0, r = Mix ? v->right : 0;
   float dl = Mix ? v->stepLeft : 0, dr = Mix ? v->stepRight : 0;
   bool ramp = dl != 0 || dr != 0;
