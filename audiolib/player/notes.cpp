@@ -79,7 +79,7 @@ void Trigger(Player &p, Channel &c, int note) {
     // C of 8363 Hz, for a portamento.
     c.sample = nullptr;
     c.volume = 0;
-    if (m.tracker == ST3 && (c.delayTick >= 0 ? c.delayed : c.cell).instrument)
+    if (m.tracker == ST3 && cell.instrument)
       c.period = NotePeriod(m, note - 1, 0, 8363), c.key = note;
     // IT remembers a note given without a number before any instrument, or
     // beside a missing sample in sample mode: a number alone plays it. One
