@@ -9,18 +9,42 @@ std::string ExpectedKey(const std::string &format, const std::string &tracker, u
   return format + " " + tracker + " " + std::to_string(seed);
 }
 
+std::string ExpectedKey(const std::string &format, const std::string &tracker,
+                        const std::string &rule) {
+  return format + " " + tracker + " " + rule;
+}
+
+namespace {
+
+// F00 (XM numbering: effect 15, parameter 0) stops the song in ProTracker
+// and FT2; made 000 it does nothing.
+bool TakeOutSpeedZero(MwModule &m) {
+  bool any = false;
+  for (MwPattern &p : m.patterns)
+    for (MwCell &c : p.cells)
+      if (c.effect == 15 && c.param == 0) c.effect = 0, any = true;
+  return any;
+}
+
+}  // namespace
+
+const ExpectedRule kExpectedRules[1] = {{"F00", TakeOutSpeedZero}};
+
 void ReadExpected(const char *path, std::map<std::string, std::string> &list) {
   FILE *f = path ? fopen(path, "r") : nullptr;
   if (!f) return;
-  char line[1024], format[16], tracker[32];
+  char line[1024], format[16], tracker[32], rule[16];
   unsigned long long seed;
   int used;
   while (fgets(line, sizeof line, f)) {
     line[strcspn(line, "\r\n")] = 0;
     const char *p = line + strspn(line, " \t");
     if (!*p || *p == '#') continue;
-    if (sscanf(p, "%15s %31s %llu %n", format, tracker, &seed, &used) != 3) continue;
-    list[ExpectedKey(format, tracker, seed)] = p + used;
+    if (sscanf(p, "%15s %31s %llu %n", format, tracker, &seed, &used) == 3)
+      list[ExpectedKey(format, tracker, seed)] = p + used;
+    else if (sscanf(p, "%15s %31s %15s %n", format, tracker, rule, &used) == 3)
+      for (const ExpectedRule &r : kExpectedRules)
+        if (!strcmp(rule, r.name)) list[ExpectedKey(format, tracker, rule)] = p + used;
   }
   fclose(f);
 }

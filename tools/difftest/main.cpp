@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -50,7 +49,7 @@ int Usage() {
       "  --tracker ID      the saving tracker (see the README); default the format's own\n"
       "  --shrink STEPS    judgements a shrink may take (default 150, 0 = no shrinking)\n"
       "  --shrink-first N  shrink only the first N differences (by seed)\n"
-      "  --expect LIST     differences expected, one a line: FORMAT TRACKER SEED reason\n"
+      "  --expect LIST     differences expected, one a line: FORMAT TRACKER SEED|RULE reason\n"
       "                    (may be given more than once)\n"
       "  --out DIR         where differences are written (default: beside the program)\n");
   return 2;
@@ -139,6 +138,21 @@ int CompareFile(const std::string &path, const std::string &out) {
   return v.differ || !loaded ? 1 : 0;
 }
 
+// A difference that goes once a rule of the list is taken out of the module
+// is that rule's alone: its reason, else null.
+const std::string *DiffersByRuleAlone(const std::map<std::string, std::string> &expected,
+                                      const TrackerProfile &t, const MwModule &m,
+                                      const std::string &scratch) {
+  for (const ExpectedRule &r : kExpectedRules) {
+    auto listed = expected.find(ExpectedKey(t.format, t.id, r.name));
+    MwModule without = m;
+    if (listed == expected.end() || !r.takeOut(without)) continue;
+    Outcome o = JudgeModule(without, t.format, scratch);
+    if (o.ran && !o.verdict.differ) return &listed->second;
+  }
+  return nullptr;
+}
+
 std::string ReproCommand(const Options &o, const TrackerProfile &t, uint64_t seed) {
   return "difftest --format " + o.format + " --tracker " + t.id + " --seed " +
          std::to_string(seed) + " --count 1 -v";
@@ -163,9 +177,8 @@ int main(int argc, char **argv) {
   std::map<std::string, std::string> expected;
   for (const std::string &list : o.expect) ReadExpected(list.c_str(), expected);
   std::vector<Outcome> outcomes(size_t(o.count));
+  std::vector<const std::string *> ruled(size_t(o.count));  // differs by a listed rule alone
   std::atomic<int> next{0}, done{0}, differing{0};
-  std::mutex order;
-  std::vector<int> shrinkTurn;  // which differences get shrunk, first come by seed
   auto work = [&]() {
     for (int i; (i = next++) < o.count;) {
       uint64_t seed = o.seed + uint64_t(i);
@@ -175,7 +188,9 @@ int main(int argc, char **argv) {
       Outcome &out = outcomes[size_t(i)];
       out = JudgeModule(m, o.format, scratch);
       bool listed = expected.count(ExpectedKey(o.format, t.id, seed));
-      if (out.ran && out.verdict.differ) {
+      if (out.ran && out.verdict.differ && !listed)
+        ruled[size_t(i)] = DiffersByRuleAlone(expected, t, m, scratch);
+      if (out.ran && out.verdict.differ && !ruled[size_t(i)]) {
         int turn = differing++;
         ShrinkAndWrite(c, m, out, listed || turn >= o.shrinkFirst ? 0 : o.budget,
                        ReproCommand(o, t, seed));
@@ -192,10 +207,11 @@ int main(int argc, char **argv) {
     uint64_t seed = o.seed + uint64_t(i);
     const Outcome &out = outcomes[size_t(i)];
     auto listed = expected.find(ExpectedKey(o.format, t.id, seed));
+    const std::string *reason = listed != expected.end() ? &listed->second : ruled[size_t(i)];
     const char *mark;
     if (!out.ran) {
       mark = "ERROR", failedRuns++;
-    } else if (listed == expected.end()) {
+    } else if (!reason) {
       mark = out.verdict.differ ? "DIFFER" : "agree";
       (out.verdict.differ ? differ : agree)++;
     } else if (out.verdict.differ) {
@@ -207,10 +223,10 @@ int main(int argc, char **argv) {
     printf("%-6s %s %s seed %llu: %s%s%s", mark, o.format.c_str(), t.id, (unsigned long long)seed,
            out.ran ? out.verdict.what.c_str() : "the reference did not render it",
            out.verdict.what.empty() ? "" : ": ", out.ran ? Describe(out.verdict).c_str() : "");
-    if (out.ran && out.verdict.differ)
+    if (out.ran && out.verdict.differ && !ruled[size_t(i)])
       printf("\n       -> %s/%s-%s-%llu (shrunk in %d steps: %s)", o.out.c_str(), o.format.c_str(),
              t.id, (unsigned long long)seed, out.judged, out.shrunk.what.c_str());
-    if (listed != expected.end()) printf(" [expected: %s]", listed->second.c_str());
+    if (reason) printf(" [expected: %s]", reason->c_str());
     printf("\n");
   }
   if (failedRuns) printf("difftest: %d modules the reference did not render\n", failedRuns);

@@ -1,14 +1,17 @@
 // The differential tester's own logic, where a fault would hide a real
 // difference: the measure on synthetic renders, the shrinker, the grammar's
-// modules and the trackers' headers.
+// modules, the trackers' headers and the list of expected differences.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 
 #include "audiolib/song.h"
+#include "expected.h"
 #include "grammar.h"
 #include "measure.h"
 #include "shrink.h"
@@ -182,6 +185,34 @@ TEST(Trackers, HeadersCarryTheirFields) {
       EXPECT_EQ(std::string(b.begin() + 1080, b.begin() + 1084), signature) << t.id;
     }
   }
+}
+
+// A list names seeds and rules; a rule it does not know is no entry, and
+// the F00 rule takes out speed 0 and nothing else.
+TEST(Expected, ListNamesSeedsAndRules) {
+  std::string path = "expected-list.txt";  // in the folder the tests run in, under the build folder
+  FILE *f = fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs("# comment\nmod pt 12 a seed\nmod pt F00 speed zero\nxm ft2 E8x not a rule\n", f);
+  fclose(f);
+  std::map<std::string, std::string> list;
+  ReadExpected(path.c_str(), list);
+  remove(path.c_str());
+  EXPECT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[ExpectedKey("mod", "pt", 12)], "a seed");
+  EXPECT_EQ(list[ExpectedKey("mod", "pt", "F00")], "speed zero");
+
+  MwModule m;
+  m.patterns.resize(1);
+  m.patterns[0].cells.resize(3);
+  m.patterns[0].cells[0].effect = 15;  // F00
+  m.patterns[0].cells[1].effect = 15, m.patterns[0].cells[1].param = 6;
+  m.patterns[0].cells[2].effect = 12;  // C00
+  EXPECT_TRUE(kExpectedRules[0].takeOut(m));
+  EXPECT_EQ(m.patterns[0].cells[0].effect, 0);
+  EXPECT_EQ(m.patterns[0].cells[1].effect, 15);
+  EXPECT_EQ(m.patterns[0].cells[2].effect, 12);
+  EXPECT_FALSE(kExpectedRules[0].takeOut(m));
 }
 
 }  // namespace
