@@ -132,7 +132,12 @@ double PeriodFrequency(const Module &m, int period, uint32_t rate) {
   if (period < 1 && m.tracker == PROTRACKER) return 0;
   const TrackerRules &r = Rules(m);
   period = period < r.heardMin ? r.heardMin : period > r.heardMax ? r.heardMax : period;
-  if (m.linear) return rate * std::exp2((4608 - period) / 768.0);
+  if (m.linear) {
+    int octaves = 0;
+    if (r.periodWraps && period >= 14848)
+      octaves = ((period + 512) / 768 + 12) / 32 * 32 - 11 + (period % 768 < 256);
+    return rate * std::exp2((4608 - period) / 768.0 + octaves);
+  }
   return (m.tracker == PROTRACKER ? kPalClock : kXmAmigaClock) * PeriodParts(m) / period;
 }
 

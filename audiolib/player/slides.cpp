@@ -16,6 +16,7 @@ void SlidePeriod(Player &p, Channel &c, int amount) {
   int period = c.period + amount * parts;
   if (r.slideUpEnds && !m.linear && period < 1) c.sample = nullptr;
   if (m.tracker == ST3 && period > high) period = c.period;
+  if (r.periodWraps && period > high) period -= high + 1;
   c.period = c.outPeriod = Clamp(period, low, high);
 }
 

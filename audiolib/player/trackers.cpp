@@ -16,6 +16,8 @@ static constexpr TrackerRules Ft2() {
   r.tremoloRamp = true;
   r.panSlideZeroLeft = true;
   r.portaKeepsGoal = true;
+  r.periodMax = 0xFFFF;
+  r.periodWraps = true;
   return r;
 }
 

@@ -73,6 +73,11 @@ struct TrackerRules {
   // XM: the tone portamento slides to the last portamento note, past the
   // notes played since, the way that note set (FT2); else to the last note.
   bool portaKeepsGoal = false;
+  // XM: FT2 keeps a period in 16 bits (periodMax 65535): a slide down past
+  // it wraps round; and its octave shift for a linear period runs over from
+  // 14848 up, which then plays 21 octaves higher (22 a third of the way into
+  // each octave's 768 steps), and 32 more each time round.
+  bool periodWraps = false;
 };
 
 enum SavedBy : uint8_t {

@@ -138,3 +138,33 @@ TEST(Pitch, TrackersPlayTheirOwnPeriods) {
     EXPECT_NEAR(Frequency(r, c.from, c.to), hz, hz * 0.0005) << c.name;
   }
 }
+
+// FT2 keeps a period in 16 bits and slides it down unclamped: past 65535 it
+// wraps round to a high note. A linear period from 14848 up overruns FT2's
+// octave shift and plays 21 octaves higher, 22 in the first third of each
+// octave. Speed 31, so a row slides 30 times.
+TEST(Pitch, Ft2SlidesDownWrapRound) {
+  const struct {
+    const char *name;
+    bool linear;
+    const char *rows;
+    int tick;
+    int period;  // after the tick's slides
+  } cases[] = {
+      {"Amiga: C-0 slid 39 times by 2FF wraps past 65535", false, "C-0 01 .. 2FF\n--- .. .. 2FF",
+       40, 27392 + 39 * 1020 - 65536},
+      {"linear: C-5 slid 56 times by 240 plays 21 octaves up", true,
+       "C-5 01 .. 240\n--- .. .. 240", 57, 3840 + 56 * 256 - 21 * 768},
+      {"linear: a third into the octave, 22 up", true, "C-5 01 .. 240\n--- .. .. 240", 58,
+       3840 + 57 * 256 - 22 * 768},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows, c.linear);
+    m.speed = 31;
+    Render r = RenderBytes(WriteXm(m), 1.5);
+    double rate = c.linear ? 8363 * std::exp2((4608 - c.period) / 768.0) : 8363.0 * 1712 / c.period;
+    double hz = rate / 32;
+    EXPECT_NEAR(Frequency(r, c.tick * kTick + 40, (c.tick + 1) * kTick - 40), hz, hz * 0.002)
+        << c.name;
+  }
+}
