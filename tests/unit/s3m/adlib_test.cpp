@@ -166,9 +166,25 @@ TEST(Adlib, NotesVolumesAndCutsAsSt3) {
     EXPECT_GE(level, c.lowest) << c.name;
     EXPECT_LE(level, c.highest) << c.name;
   }
-  // C-4 at 8363 Hz is frequency number 690 in block 3.
-  Render r = RenderBytes(Fixture(Adlib(kSine), "C-4 01"), 0.3);
-  EXPECT_NEAR(Frequency(r, kRow, 2 * kRow), 690 * 49716.0 / (1 << 17), 0.1);
+}
+
+// A note's sample rate tunes the chip as a C-4 of 8363 Hz sounding middle C:
+// the nearest frequency number in the lowest block that holds it.
+TEST(Adlib, NotesTakeTheNearestFrequencyNumber) {
+  const struct {
+    const char *note;
+    uint32_t rate;
+    int fnum, block;
+  } cases[] = {
+      {"C-4 01", 8363, 690, 3},  // 689.76
+      {"A-4 01", 30000, 522, 6},  // ST3's period 283: 521.99
+      {"B-7 01", 8363, 653, 7},  // period 113: 653.2
+  };
+  for (const auto &c : cases) {
+    Render r = RenderBytes(Fixture(Adlib(kSine, 64, c.rate), c.note), 0.3);
+    EXPECT_NEAR(Frequency(r, kRow, 2 * kRow), c.fnum * 49716.0 / (1 << (20 - c.block)), 0.1)
+        << c.note << " at " << c.rate << " Hz";
+  }
 }
 
 // AdLib channels play in the middle, also in a stereo mix.
