@@ -38,7 +38,11 @@ static void SetRate(const Opl &opl, const OplVoiceState &v, OplOperator &o) {
   int rate = 0;
   switch (o.stage) {
     case OPL_ATTACK: rate = o.r60 >> 4; break;
-    case OPL_DECAY: rate = o.r60 & 15; break;
+    case OPL_DECAY:
+      // At sustain level 0 the decay is over as it starts, whatever its rate.
+      if (o.r80 < 16) return o.stage = OPL_SUSTAIN, SetRate(opl, v, o);
+      rate = o.r60 & 15;
+      break;
     case OPL_SUSTAIN: rate = o.r20 & 0x20 ? 0 : o.r80 & 15; break;  // a sustaining one holds
     case OPL_RELEASE: rate = o.r80 & 15; break;
   }

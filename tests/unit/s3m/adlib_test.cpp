@@ -94,6 +94,7 @@ TEST(Adlib, MatchesTheReferencePlayer) {
   const Regs keyScaled = {0x21, 0x31, 0x90, 0x80, 0xF4, 0xF4, 0x0F, 0x2F, 3, 0, 0x00, 0};
   const Regs lfo = {0x01, 0xE1, 0x3F, 0x00, 0x00, 0xF0, 0x0F, 0x0F, 0, 0, 0x00, 0};
   const Regs ringing = {0x00, 0x20, 0x00, 0x00, 0xF0, 0xF6, 0x00, 0xFF, 0, 0, 0x00, 0};
+  const Regs noDecay = {0x01, 0x01, 0x3F, 0x00, 0xF0, 0xF0, 0x05, 0x05, 0, 0, 0x00, 0};
   const ReferenceCase cases[] = {
       {"a sine held at C-4, then released", Adlib(kSine), "C-4 01\n\n\n\n\n\n\n\n^^^", 3},
       {"C2SPD 12000 tunes it up", Adlib(kSine, 64, 12000), "C-4 01\n\n\n\n\n\n^^^", 3},
@@ -111,6 +112,8 @@ TEST(Adlib, MatchesTheReferencePlayer) {
       {"key scaling of level and rates, the waves", Adlib(keyScaled),
        "C-6 01\n\n\n\n\n\n\n\n\n\n\n\nC-2 01", -1},
       {"the chip's tremolo and vibrato", Adlib(lfo), "C-6 01", 1},
+      {"sustain level 0 without a decay rate: a non-sustaining note releases at once",
+       Adlib(noDecay), "C-4 01", -1},
       {"a retrigger leaves the envelope running", Adlib(ringing),
        "C-4 01 .. Q01\n--- .. .. Q01\n--- .. .. Q01\n--- .. .. Q01", -1},
       {"V20 halves the global volume", Adlib(kSine), "C-4 01\n\n\n\n--- .. .. V20\n\n\n\n^^^", -1},
