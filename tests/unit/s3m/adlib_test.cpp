@@ -190,6 +190,38 @@ TEST(Adlib, NotesTakeTheNearestFrequencyNumber) {
   }
 }
 
+// The chip's vibrato moves the frequency number by whole steps: at ST3's
+// shallow depth by its top two bits at the wave's peaks, half that (rounded
+// down) on the steps between. Its steps are 1024 chip frames, 908 output
+// frames; the note starts with the song, on the wave's zero. C-1 at 2000 Hz
+// (period 32767, number 288) stands still on the first step up and moves by
+// 1 on the peak; C-4's 690 moves by 1 on the first step already.
+TEST(Adlib, VibratoMovesTheFrequencyNumberInWholeSteps) {
+  const struct {
+    const char *note;
+    uint32_t rate;
+    size_t from, to;
+    bool moves;
+  } cases[] = {
+      {"C-1 01", 2000, 0, 1800, false},
+      {"C-1 01", 2000, 1800, 2700, true},
+      {"C-4 01", 8363, 0, 1800, true},
+  };
+  for (const auto &c : cases) {
+    Regs still = kSine;
+    still[1] = 0x2F;  // the carrier at 15 times the frequency, well above the window
+    Regs vibrato = still;
+    vibrato[1] |= 0x40;
+    Render a = RenderBytes(Fixture(Adlib(still, 64, c.rate), c.note), 0.1),
+           b = RenderBytes(Fixture(Adlib(vibrato, 64, c.rate), c.note), 0.1);
+    ASSERT_GT(Level(a, c.from, c.to), 0.1) << c.note;
+    float apart = 0;
+    for (size_t i = c.from; i < c.to; i++)
+      apart = std::fmax(apart, std::fabs(a.left[i] - b.left[i]));
+    EXPECT_EQ(apart > 0.001f, c.moves) << c.note << " at " << c.rate << " Hz, from " << c.from;
+  }
+}
+
 // AdLib channels play in the middle, also in a stereo mix.
 TEST(Adlib, PlaysInTheMiddle) {
   std::vector<uint8_t> b = Fixture(Adlib(kSine), "C-4 01");
