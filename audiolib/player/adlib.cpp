@@ -5,9 +5,10 @@
 #include "player/opl.h"
 #include "player/sequencer.h"
 
-// ST3 tunes a C-4 of 8363 Hz to frequency number 690 in block 3: the
-// frequency number of block 0 per Hz of the note's sample rate.
-static const double kFnumPerHz = 0.66034;
+// A C-4 of 8363 Hz sounds middle C, 261.6256 Hz (frequency number 690 in
+// block 3): the frequency number of block 0 per Hz of the note's sample
+// rate, the chip running at 49716 Hz.
+static const double kFnumPerHz = 261.6256 / 8363 * (1 << 20) / 49716;
 
 // ST3 scales the level between the instrument's and silence (63) by the volume.
 static int TotalLevel(uint8_t reg, int volume) {

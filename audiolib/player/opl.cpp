@@ -38,7 +38,11 @@ static void SetRate(const Opl &opl, const OplVoiceState &v, OplOperator &o) {
   int rate = 0;
   switch (o.stage) {
     case OPL_ATTACK: rate = o.r60 >> 4; break;
-    case OPL_DECAY: rate = o.r60 & 15; break;
+    case OPL_DECAY:
+      // At sustain level 0 the decay is over as it starts, whatever its rate.
+      if (o.r80 < 16) return o.stage = OPL_SUSTAIN, SetRate(opl, v, o);
+      rate = o.r60 & 15;
+      break;
     case OPL_SUSTAIN: rate = o.r20 & 0x20 ? 0 : o.r80 & 15; break;  // a sustaining one holds
     case OPL_RELEASE: rate = o.r80 & 15; break;
   }
@@ -148,8 +152,7 @@ static float Output(const Opl &opl, OplOperator &o, int attenuation, uint32_t st
 static void RenderPart(Opl &opl, float *out, size_t frames, float gain) {
   uint32_t lfo = uint32_t(opl.lfo >> 16), tri = lfo / 64 % 210;
   int tremolo = int(tri < 105 ? tri : 209 - tri) >> (opl.rBD & 0x80 ? 2 : 4);
-  static const int8_t kVibrato[8] = {0, 1, 2, 1, 0, -1, -2, -1};
-  int vibrato = kVibrato[lfo >> 10 & 7];
+  unsigned vibrato = lfo >> 10 & 7;
   opl.lfo += uint64_t(opl.lfoStep) * frames;
   struct Sounding {
     OplVoiceState *v;
@@ -167,8 +170,13 @@ static void RenderPart(Opl &opl, float *out, size_t frames, float gain) {
       const OplOperator &o = v.op[k];
       s.attenuation[k] = o.fixed + (o.r20 & 0x80 ? tremolo : 0);
       s.step[k] = o.step;
-      if (o.r20 & 0x40)
-        s.step[k] += uint32_t(int64_t(o.step) * vibrato >> (opl.rBD & 0x40 ? 8 : 9));
+      // The vibrato moves the frequency number by its top three bits (half
+      // that when shallow), half again between the peaks, the numbers whole.
+      int range = v.fnum >> (opl.rBD & 0x40 ? 7 : 8);
+      if (o.r20 & 0x40 && v.fnum && vibrato & 3) {
+        int by = vibrato & 1 ? range >> 1 : range;
+        s.step[k] += uint32_t(int64_t(o.step) * (vibrato & 4 ? -by : by) / v.fnum);
+      }
     }
     // Feedback: the mean of the modulator's last two outputs turns its phase by up to 4 pi.
     int feedback = v.rC0 >> 1 & 7;

@@ -94,6 +94,7 @@ TEST(Adlib, MatchesTheReferencePlayer) {
   const Regs keyScaled = {0x21, 0x31, 0x90, 0x80, 0xF4, 0xF4, 0x0F, 0x2F, 3, 0, 0x00, 0};
   const Regs lfo = {0x01, 0xE1, 0x3F, 0x00, 0x00, 0xF0, 0x0F, 0x0F, 0, 0, 0x00, 0};
   const Regs ringing = {0x00, 0x20, 0x00, 0x00, 0xF0, 0xF6, 0x00, 0xFF, 0, 0, 0x00, 0};
+  const Regs noDecay = {0x01, 0x01, 0x3F, 0x00, 0xF0, 0xF0, 0x05, 0x05, 0, 0, 0x00, 0};
   const ReferenceCase cases[] = {
       {"a sine held at C-4, then released", Adlib(kSine), "C-4 01\n\n\n\n\n\n\n\n^^^", 3},
       {"C2SPD 12000 tunes it up", Adlib(kSine, 64, 12000), "C-4 01\n\n\n\n\n\n^^^", 3},
@@ -111,6 +112,8 @@ TEST(Adlib, MatchesTheReferencePlayer) {
       {"key scaling of level and rates, the waves", Adlib(keyScaled),
        "C-6 01\n\n\n\n\n\n\n\n\n\n\n\nC-2 01", -1},
       {"the chip's tremolo and vibrato", Adlib(lfo), "C-6 01", 1},
+      {"sustain level 0 without a decay rate: a non-sustaining note releases at once",
+       Adlib(noDecay), "C-4 01", -1},
       {"a retrigger leaves the envelope running", Adlib(ringing),
        "C-4 01 .. Q01\n--- .. .. Q01\n--- .. .. Q01\n--- .. .. Q01", -1},
       {"V20 halves the global volume", Adlib(kSine), "C-4 01\n\n\n\n--- .. .. V20\n\n\n\n^^^", -1},
@@ -166,9 +169,57 @@ TEST(Adlib, NotesVolumesAndCutsAsSt3) {
     EXPECT_GE(level, c.lowest) << c.name;
     EXPECT_LE(level, c.highest) << c.name;
   }
-  // C-4 at 8363 Hz is frequency number 690 in block 3.
-  Render r = RenderBytes(Fixture(Adlib(kSine), "C-4 01"), 0.3);
-  EXPECT_NEAR(Frequency(r, kRow, 2 * kRow), 690 * 49716.0 / (1 << 17), 0.1);
+}
+
+// A note's sample rate tunes the chip as a C-4 of 8363 Hz sounding middle C:
+// the nearest frequency number in the lowest block that holds it.
+TEST(Adlib, NotesTakeTheNearestFrequencyNumber) {
+  const struct {
+    const char *note;
+    uint32_t rate;
+    int fnum, block;
+  } cases[] = {
+      {"C-4 01", 8363, 690, 3},  // 689.76
+      {"A-4 01", 30000, 522, 6},  // ST3's period 283: 521.99
+      {"B-7 01", 8363, 653, 7},  // period 113: 653.2
+  };
+  for (const auto &c : cases) {
+    Render r = RenderBytes(Fixture(Adlib(kSine, 64, c.rate), c.note), 0.3);
+    EXPECT_NEAR(Frequency(r, kRow, 2 * kRow), c.fnum * 49716.0 / (1 << (20 - c.block)), 0.1)
+        << c.note << " at " << c.rate << " Hz";
+  }
+}
+
+// The chip's vibrato moves the frequency number by whole steps: at ST3's
+// shallow depth by its top two bits at the wave's peaks, half that (rounded
+// down) on the steps between. Its steps are 1024 chip frames, 908 output
+// frames; the note starts with the song, on the wave's zero. C-1 at 2000 Hz
+// (period 32767, number 288) stands still on the first step up and moves by
+// 1 on the peak; C-4's 690 moves by 1 on the first step already.
+TEST(Adlib, VibratoMovesTheFrequencyNumberInWholeSteps) {
+  const struct {
+    const char *note;
+    uint32_t rate;
+    size_t from, to;
+    bool moves;
+  } cases[] = {
+      {"C-1 01", 2000, 0, 1800, false},
+      {"C-1 01", 2000, 1800, 2700, true},
+      {"C-4 01", 8363, 0, 1800, true},
+  };
+  for (const auto &c : cases) {
+    Regs still = kSine;
+    still[1] = 0x2F;  // the carrier at 15 times the frequency, well above the window
+    Regs vibrato = still;
+    vibrato[1] |= 0x40;
+    Render a = RenderBytes(Fixture(Adlib(still, 64, c.rate), c.note), 0.1),
+           b = RenderBytes(Fixture(Adlib(vibrato, 64, c.rate), c.note), 0.1);
+    ASSERT_GT(Level(a, c.from, c.to), 0.1) << c.note;
+    float apart = 0;
+    for (size_t i = c.from; i < c.to; i++)
+      apart = std::fmax(apart, std::fabs(a.left[i] - b.left[i]));
+    EXPECT_EQ(apart > 0.001f, c.moves) << c.note << " at " << c.rate << " Hz, from " << c.from;
+  }
 }
 
 // AdLib channels play in the middle, also in a stereo mix.

@@ -61,16 +61,30 @@ TEST(Samples, LoopsPlayInOrder) {
   }
 }
 
-// IT: a loop of one frame, forward or ping-pong, holds that frame; the
-// frames after it are never played.
-TEST(Samples, ItLoopOfOneFrameHoldsIt) {
-  for (bool pingPong : {false, true}) {
-    MwSample s = Ramp(8, true);
-    s.loopStart = 4, s.loopLength = 1, s.pingPong = pingPong;
-    std::vector<float> out = Played(s, 12, true);
-    ASSERT_GT(out[4], 0.1);
-    for (size_t i = 5; i < 12; i++)
-      EXPECT_NEAR(out[i], out[4], 1e-5) << (pingPong ? "ping-pong " : "forward ") << i;
+// A forward loop no longer than the step ends the note where it is reached:
+// frame 4 then falls away as a one-shot's last frame does. A shorter step,
+// or a ping-pong loop, holds the loop. The loops start at frame 4; rendered
+// at 8363 Hz, C-4 of rate R steps R / 8363 frames.
+TEST(Samples, LoopNoLongerThanTheStepEndsTheNote) {
+  const struct {
+    const char *name;
+    uint32_t length, rate;
+    bool pingPong, holds;
+  } cases[] = {
+      {"one frame at a step of one ends", 1, 8363, false, false},
+      {"one frame at half a step holds", 1, 4181, false, true},
+      {"two frames at a step of two end", 2, 16726, false, false},
+      {"two frames at a step under two hold", 2, 16000, false, true},
+      {"a ping-pong frame holds", 1, 8363, true, true},
+  };
+  for (const auto &c : cases) {
+    MwSample s;
+    s.data.assign(8, 16384);
+    s.sixteenBit = true;
+    s.loopStart = 4, s.loopLength = c.length, s.pingPong = c.pingPong;
+    std::vector<float> out = Played(s, 200, true, c.rate);
+    ASSERT_GT(out[4], 0.1) << c.name;
+    EXPECT_NEAR(out[199] / out[4], c.holds ? 1 : std::pow(255 / 256.0, 190), 0.05) << c.name;
   }
 }
 
