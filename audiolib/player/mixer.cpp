@@ -335,9 +335,10 @@ static void AddTails(MixScratch &scratch, Planes mix, size_t frames) {
   float l = scratch.tailLeft, r = scratch.tailRight;
   if (l == 0 && r == 0 && scratch.tails.empty()) return;
   std::vector<MixScratch::Tail> &tails = scratch.tails;
-  std::stable_sort(
-      tails.begin(), tails.end(),
-      [](const MixScratch::Tail &a, const MixScratch::Tail &b) { return a.at < b.at; });
+  // By frame, voice order kept among equals: few voices end in one block, so
+  // an insertion sort does it.
+  for (size_t i = 1; i < tails.size(); i++)
+    for (size_t j = i; j && tails[j - 1].at > tails[j].at; j--) std::swap(tails[j - 1], tails[j]);
   size_t next = 0;
   if (FLT_EVAL_METHOD == 0) {
     // The falls between the frames where new ones join.
