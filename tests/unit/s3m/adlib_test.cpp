@@ -179,9 +179,9 @@ TEST(Adlib, NotesTakeTheNearestFrequencyNumber) {
     uint32_t rate;
     int fnum, block;
   } cases[] = {
-      {"C-4 01", 8363, 690, 3},  // 689.76
+      {"C-4 01", 8363, 690, 3},   // 689.76
       {"A-4 01", 30000, 522, 6},  // ST3's period 283: 521.99
-      {"B-7 01", 8363, 653, 7},  // period 113: 653.2
+      {"B-7 01", 8363, 653, 7},   // period 113: 653.2
   };
   for (const auto &c : cases) {
     Render r = RenderBytes(Fixture(Adlib(kSine, 64, c.rate), c.note), 0.3);

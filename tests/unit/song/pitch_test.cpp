@@ -153,8 +153,8 @@ TEST(Pitch, Ft2SlidesDownWrapRound) {
   } cases[] = {
       {"Amiga: C-0 slid 39 times by 2FF wraps past 65535", false, "C-0 01 .. 2FF\n--- .. .. 2FF",
        40, 27392 + 39 * 1020 - 65536},
-      {"linear: C-5 slid 56 times by 240 plays 21 octaves up", true,
-       "C-5 01 .. 240\n--- .. .. 240", 57, 3840 + 56 * 256 - 21 * 768},
+      {"linear: C-5 slid 56 times by 240 plays 21 octaves up", true, "C-5 01 .. 240\n--- .. .. 240",
+       57, 3840 + 56 * 256 - 21 * 768},
       {"linear: a third into the octave, 22 up", true, "C-5 01 .. 240\n--- .. .. 240", 58,
        3840 + 57 * 256 - 22 * 768},
   };
