@@ -106,6 +106,7 @@ void FinishTick(Player &p, Channel &c) {
           c.volumeTick == e.tick[e.count - 1] && e.loopStart < 0 && !(c.keyOn && e.sustain >= 0);
       if (ended) c.fading = true;
       if (ended && envVolume == 0) c.sample = nullptr;
+      envVolume = (envVolume + 32) & ~63;  // heard in quarter steps, the nearest
     }
     // FT2 fades after key off, volume envelope or not: a volume set after
     // the cut of a key off without one is heard fading.

@@ -309,6 +309,19 @@ TEST(It, EnvelopesMoveInFractionsOfAStep) {
   }
 }
 
+// The volume envelope is heard in quarter steps, the nearest: falling from
+// 4 to 0 over 13 ticks it is 15, 12, 7 and 2 quarters at ticks 1, 3, 7, 11
+// (14.8, 12.3, 7.4 and 2.5 exactly).
+TEST(It, VolumeEnvelopeInQuarterSteps) {
+  MwModule m = ItPattern("C-6 01");
+  m.instruments[0].volume = {{{0, 4}, {13, 0}}, true};
+  Render r = RenderBytes(WriteIt(m), 0.4);
+  double first = TickLevel(r, 0);
+  ASSERT_GT(first, 0.001);
+  for (auto [tick, quarters] : {std::pair{1, 15}, {3, 12}, {7, 7}, {11, 2}})
+    EXPECT_NEAR(TickLevel(r, tick) / first, quarters / 16.0, 0.006) << "tick " << tick;
+}
+
 // One instrument with a held envelope: sustain loop between points 0 and 1
 // (64 down to 16 and back), then down to 0 once the key is released.
 static MwModule SustainEnvelope() {
