@@ -282,17 +282,25 @@ static float LastPlayed(const Voice &v, const Sample &s, const float *data, bool
   return linear ? a + (b - a) * float(at & 0xFFFFFFFFu) / 4294967296.0f : a;
 }
 
-// Starts the fall of a voice whose sample ran out after `at` frames of the
-// block, from the value it last played at its gains: `l` and `r`.
-static void LeaveTail(float l, float r, size_t at, MixScratch &scratch) {
-  if (l != 0 || r != 0) scratch.tails.push_back({at, l, r});
+// Starts the fall of voice `v`, whose sample ran out after `at` frames of
+// the block, from the values it last played, `l` and `r`, at the gains its
+// ramp reaches `ahead` frames on (those rendered but not yet added): stepped
+// frame by frame as the adds step them, so the fall starts alike however the
+// blocks split the ramp.
+static void LeaveTail(const Voice &v, float l, float r, size_t ahead, size_t at,
+                      MixScratch &scratch) {
+  float gl = v.left, gr = v.right;
+  if (v.ramp && ahead >= v.ramp) gl = v.targetLeft, gr = v.targetRight;
+  else if (v.ramp)
+    for (size_t k = 0; k < ahead; k++) gl += v.stepLeft, gr += v.stepRight;
+  if (l * gl != 0 || r * gr != 0) scratch.tails.push_back({at, l * gl, r * gr});
 }
 
-static void LeaveTail(const Voice &v, const Sample &s, size_t at, bool linear,
+static void LeaveTail(const Voice &v, const Sample &s, size_t ahead, size_t at, bool linear,
                       MixScratch &scratch) {
   if (s.end)
-    LeaveTail(LastPlayed(v, s, s.data.data(), linear) * v.left,
-              LastPlayed(v, s, s.data.data() + s.right, linear) * v.right, at, scratch);
+    LeaveTail(v, LastPlayed(v, s, s.data.data(), linear),
+              LastPlayed(v, s, s.data.data() + s.right, linear), ahead, at, scratch);
 }
 
 typedef int32_t Mask __attribute__((vector_size(16)));
@@ -432,7 +440,7 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
       if (done.length)
         v.filteredLeft = done.left[done.length - 1], v.filteredRight = done.right[done.length - 1];
       if (!v.sample)
-        LeaveTail(v.filteredLeft * v.left, v.filteredRight * v.right, done.length, scratch);
+        LeaveTail(v, v.filteredLeft, v.filteredRight, done.length, done.length, scratch);
     } else if (FLT_EVAL_METHOD == 0 && v.sample && !v.sample->right) {
       // A mono voice goes straight into the mix, after the one waiting, so
       // the sums keep their order.
@@ -440,14 +448,14 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
       pending = 0;
       const Sample &s = *v.sample;
       size_t length = RenderVoice(v, nullptr, nullptr, frames, linear, mix);
-      if (!v.sample) LeaveTail(v, s, length, linear, scratch);
+      if (!v.sample) LeaveTail(v, s, 0, length, linear, scratch);
       continue;
     } else if (v.sample) {
       // A stereo sample: each channel into its own side.
       const Sample &s = *v.sample;
       float *left = buffers[pending][0], *right = s.right ? buffers[pending][1] : nullptr;
       r = {&v, left, right ? right : left, RenderVoice(v, left, right, frames, linear)};
-      if (!v.sample) LeaveTail(v, s, r.length, linear, scratch);
+      if (!v.sample) LeaveTail(v, s, r.length, r.length, linear, scratch);
     } else continue;
     if (!r.length) continue;
     // x87 code keeps sums and gains wider than floats in its registers, so

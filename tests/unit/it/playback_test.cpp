@@ -17,8 +17,10 @@ static MwModule ItPattern(const char *rows, int channels = 1) {
   return m;
 }
 
+// The level a tick arrives at, over its last 32 frames (a cycle of C-4):
+// IT glides most volume changes across the tick.
 static double TickLevel(const Render &r, int tick) {
-  return Level(r, TickStart(tick), TickEnd(tick));
+  return Level(r, size_t(tick + 1) * kTick - 32, size_t(tick + 1) * kTick);
 }
 
 static double FullLevel() { return TickLevel(RenderBytes(WriteIt(ItPattern("C-6 01")), 0.1), 1); }
@@ -89,6 +91,46 @@ TEST(It, VolumeEffects) {
       {"^^^ cuts", "C-6 01\n^^^", 7, 0},
   };
   ExpectLevels(ItPattern(""), cases, sizeof cases / sizeof *cases);
+}
+
+// The volume's and panning's moves glide from the last tick's level to the
+// new one across the tick, 2048 frames at most; what sets them steps, and so
+// does an instrument number alone that restarts the envelopes (old effects).
+TEST(It, VolumeChangesGlideAcrossTheTick) {
+  const struct {
+    const char *name, *rows;
+    int tick;
+    double start, end;  // of full volume, at the tick's first frames and after the glide
+    int bpm = 125;
+    bool oldEffects = false, envelope = false;  // the envelope falls by 8 a tick
+  } cases[] = {
+      {"D08 on a later tick", "C-6 01 .. D08", 1, 1, 56 / 64.0},
+      {"N08", "C-6 01 .. N08", 1, 1, 56 / 64.0},
+      {"a fine slide on its row", "C-6 01\n--- .. .. DF8", 6, 1, 56 / 64.0},
+      {"the volume column's slide", "C-6 01\n--- .. 64", 7, 1, 60 / 64.0},
+      {"a pan slide, on the left side", "C-6 01\n--- .. .. P08", 7, 1, 0.75},
+      {"the volume envelope", "C-6 01", 1, 1, 56 / 64.0, 125, false, true},
+      {"an instrument number alone", "C-6 01 30\n--- 01", 6, 0.5, 1},
+      {"M20 steps", "C-6 01\n--- .. .. M20", 6, 0.5, 0.5},
+      {"a volume set in the column steps", "C-6 01\n--- .. 30", 6, 0.5, 0.5},
+      {"X00 steps, all to the left", "C-6 01\n--- .. .. X00", 6, 2, 2},
+      {"a number alone restarting the envelopes steps", "C-6 01 30\n--- 01", 6, 1, 1, 125, true},
+      {"a long tick glides for 2048 frames", "C-6 01 .. D08", 1, 1, 56 / 64.0, 32},
+  };
+  double full = FullLevel();
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    m.bpm = c.bpm, m.oldEffects = c.oldEffects;
+    if (c.envelope) m.instruments[0].volume = {{{0, 64}, {8, 0}}, true};
+    Render r = RenderBytes(WriteIt(m), 0.4);
+    size_t tick = kRate * 5 / (2 * c.bpm), at = size_t(c.tick) * tick;
+    size_t end = at + std::min<size_t>(tick, 2048);
+    EXPECT_NEAR(Level(r, at, at + 32) / full, c.start, 0.03) << c.name;
+    EXPECT_NEAR(Level(r, end - 32, end) / full, c.end, 0.03) << c.name;
+    // Half way through the glide, half way there.
+    double half = Level(r, (at + end) / 2 - 16, (at + end) / 2 + 16) / full;
+    EXPECT_NEAR(half, (c.start + c.end) / 2, 0.03) << c.name;
+  }
 }
 
 // The left side's level follows the panning: a centred note is full level.
