@@ -97,8 +97,14 @@ static void UpdateVoice(Song &s, size_t i) {
   bool heard = left || right;
   bool tremolo = s.module.tracker == PROTRACKER && (c.tremSwing || c.tremSwung) && heard;
   bool it = s.module.tracker == IT && heard;
+  bool steady = s.player.globalVolume == s.globalVolume;
+  // IT: a new global volume applies at once, and the glide goes on from there.
+  if (it && !steady && s.globalVolume > 0) {
+    float k = float(s.player.globalVolume) / float(s.globalVolume);
+    v.left *= k, v.right *= k, steady = true;
+  }
   bool glide = (s.module.tracker == FT2 || it || tremolo || c.numberGlide) && !c.trigger &&
-               !c.quickVolume && s.player.globalVolume == s.globalVolume && (v.left || v.right);
+               !c.quickVolume && steady && (v.left || v.right);
   // A glide lasts the tick, but 2048 output frames at most, at any rate.
   uint32_t tick = s.tickLeft < 2048 ? uint32_t(s.tickLeft) : 2048;
   SetVoiceGains(v, left, right, glide ? tick : s.rampFrames);

@@ -95,7 +95,8 @@ TEST(It, VolumeEffects) {
 
 // The volume's and panning's moves glide from the last tick's level to the
 // new one across the tick, 2048 frames at most; what sets them steps, and so
-// does an instrument number alone that restarts the envelopes (old effects).
+// do the global volume and an instrument number alone that restarts the
+// envelopes (old effects).
 TEST(It, VolumeChangesGlideAcrossTheTick) {
   const struct {
     const char *name, *rows;
@@ -109,6 +110,8 @@ TEST(It, VolumeChangesGlideAcrossTheTick) {
       {"a fine slide on its row", "C-6 01\n--- .. .. DF8", 6, 1, 56 / 64.0},
       {"the volume column's slide", "C-6 01\n--- .. 64", 7, 1, 60 / 64.0},
       {"a pan slide, on the left side", "C-6 01\n--- .. .. P08", 7, 1, 0.75},
+      {"the volume on from a global slide's step", "C-6 01\n--- .. 64 W04", 7, 124 / 128.0,
+       60 / 64.0 * 124 / 128},
       {"the volume envelope", "C-6 01", 1, 1, 56 / 64.0, 125, false, true},
       {"an instrument number alone", "C-6 01 30\n--- 01", 6, 0.5, 1},
       {"M20 steps", "C-6 01\n--- .. .. M20", 6, 0.5, 0.5},
