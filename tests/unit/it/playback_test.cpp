@@ -408,6 +408,14 @@ TEST(It, FadeOutAfterKeyOff) {
       {"fastest: faded out", "C-6 01\n===", 10, 0},
   };
   ExpectLevels(m, fastest, sizeof fastest / sizeof *fastest);
+  // An envelope without a loop fades from the tick after its last point.
+  m.instruments[0].fadeout = 4096;
+  m.instruments[0].volume = {{{0, 64}, {2, 32}}, true};
+  const LevelCase ending[] = {
+      {"the envelope's last point", "C-6 01", 2, 0.5},
+      {"fading from the tick after", "C-6 01", 3, 0.5 * 7 / 8},
+  };
+  ExpectLevels(m, ending, sizeof ending / sizeof *ending);
 }
 
 // Two notes on one channel an octave apart: with NNA continue the first
