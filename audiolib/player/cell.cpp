@@ -24,8 +24,9 @@ static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Ins
     }
   }
   if (k < m.samples.size()) ResetVolume(m, c, m.samples[k]);
+  // Then the volume steps to its sample's, else it glides there.
   if (porta ? !m.linkedPorta : m.oldEffects)
-    c.volumeTick = c.panningTick = c.pitchTick = 0, c.fade = 32768;
+    c.volumeTick = c.panningTick = c.pitchTick = 0, c.fade = 32768, c.quickVolume = true;
 }
 
 // IT: whether the channel plays sample `k` (or its part after the sustain loop).

@@ -9,6 +9,7 @@ inline bool Scream(const Module &m) { return m.tracker == ST3 || m.tracker == IT
 // A panning set by an effect ends IT's surround.
 inline void SetPanning(Channel &c, int panning) {
   c.panning = panning;
+  c.quickVolume = true;
   c.notePanOffset = 0;
   c.surround = false;
 }

@@ -101,12 +101,15 @@ void FinishTick(Player &p, Channel &c) {
   c.filterEnvelope = 64 * 256;
   if (ins && m.tracker != PROTRACKER) {
     const Envelope &e = ins->volume;
+    // IT fades from the tick after its envelope played the last point, and
+    // ends the note there at 0.
+    int at = c.volumeTick;
+    bool fading = c.fading;
     if (RunEnvelope(e, c.volumeTick, c, 1, it, c.keyOn, envVolume, scale) && it) {
-      // IT fades once the envelope has run out, and ends the note there at 0.
-      bool ended =
-          c.volumeTick == e.tick[e.count - 1] && e.loopStart < 0 && !(c.keyOn && e.sustain >= 0);
+      bool ended = at >= e.tick[e.count - 1] && e.loopStart < 0 && !(c.keyOn && e.sustain >= 0);
       if (ended) c.fading = true;
       if (ended && envVolume == 0) c.sample = nullptr;
+      envVolume = (envVolume + 32) & ~63;  // heard in quarter steps, the nearest
     }
     // FT2 fades after key off, volume envelope or not: a volume set after
     // the cut of a key off without one is heard fading.
@@ -117,7 +120,7 @@ void FinishTick(Player &p, Channel &c) {
     if (ins->filterEnvelope)
       RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, c.keyOn, c.filterEnvelope, 256);
     else RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, c.keyOn, envPitch, scale);
-    if (c.fading) c.fade = c.fade > ins->fadeout ? c.fade - ins->fadeout : 0;
+    if (it ? fading : c.fading) c.fade = c.fade > ins->fadeout ? c.fade - ins->fadeout : 0;
     // A note that has faded away has ended (an instrument number alone does
     // not wake it); in FT2 not one whose key off cut its volume to 0. An IT
     // one in the background frees its channel.

@@ -22,6 +22,14 @@ void SetVoiceGains(Voice &v, float left, float right, uint32_t frames) {
   v.stepRight = (right - v.right) / float(frames);
 }
 
+// A ramping voice's gains `n` frames on: its targets less the steps still to
+// go there, so a frame's gains hang on its place in the ramp alone, however
+// the blocks split it.
+static inline void GainsAt(const Voice &v, size_t n, float &l, float &r) {
+  float togo = float(v.ramp) - float(n);
+  l = v.targetLeft - v.stepLeft * togo, r = v.targetRight - v.stepRight * togo;
+}
+
 typedef float Floats __attribute__((vector_size(16)));
 typedef float Pair __attribute__((vector_size(8)));
 typedef uint32_t Fractions __attribute__((vector_size(16)));
@@ -79,6 +87,10 @@ static RESAMPLE_INLINE void Resample(const float *data, uint64_t &pos, uint64_t 
   float l = Mix ? v->left : 0, r = Mix ? v->right : 0;
   float dl = Mix ? v->stepLeft : 0, dr = Mix ? v->stepRight : 0;
   bool ramp = dl != 0 || dr != 0;
+  // A ramping frame's gains: the targets less the steps still to go, `togo`
+  // at the run's first frame.
+  float tl = Mix ? v->targetLeft : 0, tr = Mix ? v->targetRight : 0;
+  float togo = Mix ? float(v->ramp) : 0;
   Floats left = {l, l, l, l}, right = {r, r, r, r};
   uint64_t p = pos, last = pos + step * (frames - 1);
   // Nearest: every fraction stays 0.
@@ -100,11 +112,11 @@ static RESAMPLE_INLINE void Resample(const float *data, uint64_t &pos, uint64_t 
     value = a + (b - a) * t;
     fraction += 4 * lane;
   };
-  // Frames added one by one, the gains stepped while they ramp.
+  // Frames added one by one; fixed gains stay as they are, -0 too.
   auto add = [&](size_t i, size_t n) {
     for (size_t k = 0; k < n; k++) {
+      if (ramp) l = tl - dl * (togo - float(i + k)), r = tr - dr * (togo - float(i + k));
       mix.left[i + k] += value[k] * l, mix.right[i + k] += value[k] * r;
-      if (ramp) l += dl, r += dr;  // fixed gains stay as they are, -0 too
     }
   };
   // A loop for each case, so the one nearly every frame takes tests nothing;
@@ -117,23 +129,19 @@ static RESAMPLE_INLINE void Resample(const float *data, uint64_t &pos, uint64_t 
     for (; i < whole; i += 4)
       next(false), AddFour(mix.left + i, value * left), AddFour(mix.right + i, value * right);
   else if (whole) {
-    // The gains step frame by frame as in `add`, both in one vector, and the
-    // frames take them four at once.
-    Floats gains[4] = {{l, r}}, steps = {dl, dr}, gl, gr;
-    for (; i < whole; i += 4) {
-      for (int k = 1; k < 4; k++) gains[k] = gains[k - 1] + steps;
-      SplitPairs(gains, gl, gr);
-      next(false), AddFour(mix.left + i, value * gl), AddFour(mix.right + i, value * gr);
-      gains[0] = gains[3] + steps;
-    }
-    l = gains[0][0], r = gains[0][1];
+    // The gains as in `add`, four frames at once.
+    Floats rest = togo - Floats{0, 1, 2, 3};
+#pragma GCC unroll 2
+    for (; i < whole; i += 4, rest -= 4)
+      next(false), AddFour(mix.left + i, value * (tl - dl * rest)),
+          AddFour(mix.right + i, value * (tr - dr * rest));
   }
   if (i < frames) {
     next(true);
     if (!Mix) __builtin_memcpy(to + i, &value, sizeof value);
     else add(i, frames - i);
   }
-  if (ramp) v->left = l, v->right = r;
+  if (ramp) GainsAt(*v, frames, v->left, v->right);
   pos += step * frames;
 }
 
@@ -147,12 +155,11 @@ static void AddRun(Voice &v, const float *left, const float *right, Planes out, 
     return;
   }
   for (size_t i = 0; i < frames; i++) {
+    GainsAt(v, i, l, r);
     out.left[i] += left[i] * l;
     out.right[i] += right[i] * r;
-    l += stepLeft;
-    r += stepRight;
   }
-  v.left = l, v.right = r;
+  GainsAt(v, frames, v.left, v.right);
 }
 
 static void EndRun(Voice &v, size_t run);
@@ -244,13 +251,15 @@ static void AddTwoRuns(const Ready &a, const Ready &b, Planes out, size_t done, 
     for (size_t i = 0; i < n; i++) out.right[i] = out.right[i] + ar[i] * r + br[i] * s;
     return;
   }
+  bool first = dl != 0 || dr != 0, second = dm != 0 || ds != 0;
   for (size_t i = 0; i < n; i++) {
+    if (first) GainsAt(v, i, l, r);
+    if (second) GainsAt(w, i, m, s);
     out.left[i] = out.left[i] + al[i] * l + bl[i] * m;
     out.right[i] = out.right[i] + ar[i] * r + br[i] * s;
-    l += dl, r += dr, m += dm, s += ds;
   }
-  if (dl != 0 || dr != 0) v.left = l, v.right = r;
-  if (dm != 0 || ds != 0) w.left = m, w.right = s;
+  if (first) GainsAt(v, n, v.left, v.right);
+  if (second) GainsAt(w, n, w.left, w.right);
 }
 
 // Adds two voices' frames, in runs up to either's ramp end; the longer
@@ -284,17 +293,22 @@ static float LastPlayed(const Voice &v, const Sample &s, const float *data, bool
   return linear ? a + (b - a) * float(at & 0xFFFFFFFFu) / 4294967296.0f : a;
 }
 
-// Starts the fall of a voice whose sample ran out after `at` frames of the
-// block, from the value it last played at its gains: `l` and `r`.
-static void LeaveTail(float l, float r, size_t at, MixScratch &scratch) {
-  if (l != 0 || r != 0) scratch.tails.push_back({at, l, r});
+// Starts the fall of voice `v`, whose sample ran out after `at` frames of
+// the block, from the values it last played, `l` and `r`, at the gains its
+// ramp reaches `ahead` frames on (those rendered but not yet added).
+static void LeaveTail(const Voice &v, float l, float r, size_t ahead, size_t at,
+                      MixScratch &scratch) {
+  float gl = v.left, gr = v.right;
+  if (v.ramp && ahead >= v.ramp) gl = v.targetLeft, gr = v.targetRight;
+  else if (v.ramp) GainsAt(v, ahead, gl, gr);
+  if (l * gl != 0 || r * gr != 0) scratch.tails.push_back({at, l * gl, r * gr});
 }
 
-static void LeaveTail(const Voice &v, const Sample &s, size_t at, bool linear,
+static void LeaveTail(const Voice &v, const Sample &s, size_t ahead, size_t at, bool linear,
                       MixScratch &scratch) {
   if (s.end)
-    LeaveTail(LastPlayed(v, s, s.data.data(), linear) * v.left,
-              LastPlayed(v, s, s.data.data() + s.right, linear) * v.right, at, scratch);
+    LeaveTail(v, LastPlayed(v, s, s.data.data(), linear),
+              LastPlayed(v, s, s.data.data() + s.right, linear), ahead, at, scratch);
 }
 
 typedef int32_t Mask __attribute__((vector_size(16)));
@@ -435,7 +449,7 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
       if (done.length)
         v.filteredLeft = done.left[done.length - 1], v.filteredRight = done.right[done.length - 1];
       if (!v.sample)
-        LeaveTail(v.filteredLeft * v.left, v.filteredRight * v.right, done.length, scratch);
+        LeaveTail(v, v.filteredLeft, v.filteredRight, done.length, done.length, scratch);
     } else if (FLT_EVAL_METHOD == 0 && v.sample && !v.sample->right) {
       // A mono voice goes straight into the mix, after the one waiting, so
       // the sums keep their order.
@@ -443,14 +457,14 @@ void MixVoices(Voice *voices, size_t count, float *out, size_t frames, bool line
       pending = 0;
       const Sample &s = *v.sample;
       size_t length = RenderVoice(v, nullptr, nullptr, frames, linear, mix);
-      if (!v.sample) LeaveTail(v, s, length, linear, scratch);
+      if (!v.sample) LeaveTail(v, s, 0, length, linear, scratch);
       continue;
     } else if (v.sample) {
       // A stereo sample: each channel into its own side.
       const Sample &s = *v.sample;
       float *left = buffers[pending][0], *right = s.right ? buffers[pending][1] : nullptr;
       r = {&v, left, right ? right : left, RenderVoice(v, left, right, frames, linear)};
-      if (!v.sample) LeaveTail(v, s, r.length, linear, scratch);
+      if (!v.sample) LeaveTail(v, s, r.length, r.length, linear, scratch);
     } else continue;
     if (!r.length) continue;
     // x87 code keeps sums and gains wider than floats in its registers, so

@@ -170,7 +170,7 @@ void Trigger(Player &p, Channel &c, int note) {
 
 void ResetVolume(const Module &m, Channel &c, const Sample &s) {
   c.volume = c.outVolume = s.volume;
-  c.quickVolume = true;
+  c.quickVolume = m.tracker != IT;  // IT glides to it
   if (m.tracker != PROTRACKER && s.hasPanning) c.panning = s.panning;
 }
 

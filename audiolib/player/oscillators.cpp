@@ -67,7 +67,6 @@ void Panbrello(Channel &c) {
     c.panHeld = Waveform(c.panWave, c.panPos), c.panHoldTicks = c.panSpeed;
   if (random) c.panHoldTicks--;
   int offset = c.panHeld * c.panDepth / 32;
-  c.panSwing = offset != c.panOffset;
   c.panOffset = offset;
   c.panPos = uint8_t(c.panPos + c.panSpeed);
 }

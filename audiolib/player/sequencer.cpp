@@ -103,7 +103,6 @@ bool PlayTick(Player &p) {
       bool held = c.glissando && (p.module->tracker == FT2 || Rules(*p.module).st3Periods);
       c.outPeriod = held ? GlissandoPeriod(*p.module, c.period, c.finetune, c.rate) : c.period;
       c.outVolume = c.volume;
-      c.panSwing = false;
       c.tremSwung = c.tremSwing, c.tremSwing = c.numberGlide = false;
       if (p.module->tracker != IT) c.panOffset = 0;  // IT keeps panbrello's swing
     }

@@ -98,13 +98,13 @@ struct Channel {
   bool tremSwing = false;    // the tremolo moved the volume this tick
   bool tremSwung = false;    // and on the tick before: MOD glides both over the tick
   bool numberGlide = false;  // MOD: an instrument number without a new note set the volume
-  bool panSwing = false;     // panbrello moved the panning this tick: IT glides it over the tick
   bool trigger = false;      // start the sample again at `startFrame`
   int movedTo = -1;          // with trigger: the old note goes on in this channel
   bool released = false;     // the sample changed under the note; keep the position
   bool keepFilter = false;   // with trigger: IT's filter goes on (a portamento's new sample)
-  bool quickVolume =
-      false;  // FT2: the volume was set (volume, instrument, cut, tremor), not slid: no glide
+  // The volume or panning was set (a volume, channel volume, panning,
+  // FT2's instrument number, a cut, tremor), not slid: no glide
+  bool quickVolume = false;
   const Sample *swap =
       nullptr;        // ProTracker: an instrument number's sample, heard from the playing one's end
   bool wake = false;  // MOD: a tone portamento's note restarts a sample that has played out

@@ -38,10 +38,11 @@ int ScreamSlide(const Player &p, int value, int param, bool first, bool everyTic
                                   : value;  // ST3 reads the low nibble first; IT ignores both set
 }
 
-// ST3.00's fast slides are its volume slides': N, P and W keep to the later ticks.
+// ST3.00's fast slides are its volume slides', and so are IT's D0F and DF0:
+// N, P and W keep to the later ticks.
 void ScreamVolumeSlide(Player &p, Channel &c, int param, bool first) {
-  c.volume = c.outVolume =
-      Clamp(ScreamSlide(p, c.volume, param, first, p.module->fastSlides), 0, 64);
+  bool fast = p.module->fastSlides || (p.module->tracker == IT && (param == 0x0F || param == 0xF0));
+  c.volume = c.outVolume = Clamp(ScreamSlide(p, c.volume, param, first, fast), 0, 64);
 }
 
 // S3M/IT Exx/Fxx: xx per later tick, EFx fine and EEx extra fine once.

@@ -67,7 +67,7 @@ static void ItVolumeColumn(Player &p, Channel &c, int byte, bool first) {
   int v = byte - 1;
   if (v < 0) return;
   if (v <= 64 || (v >= ITV_PANNING && v <= ITV_PANNING + 64)) {
-    if (first && v <= 64) c.volume = c.outVolume = v;
+    if (first && v <= 64) c.volume = c.outVolume = v, c.quickVolume = true;
     if (first && v >= ITV_PANNING) SetPanning(c, Clamp((v - ITV_PANNING) * 4, 0, 255));
     return;
   }

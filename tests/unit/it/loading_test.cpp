@@ -60,7 +60,8 @@ TEST(ItLoading, OldInstrumentFormatPlays) {
   const uint8_t nodes[] = {0, 64, 6, 0, 0xFF};
   std::copy(nodes, nodes + 5, b.begin() + instrument + 0x1F8);
   Render r = RenderBytes(b, 0.2);
-  double start = Level(r, 40, 842), later = Level(r, 3 * 882 + 40, 4 * 882 - 40);
+  // Where tick 3 ends: the envelope glides across each tick.
+  double start = Level(r, 40, 842), later = Level(r, 4 * 882 - 32, 4 * 882);
   ASSERT_GT(start, 0.1);
   EXPECT_NEAR(later / start, 0.5, 0.03);
 }

@@ -17,8 +17,10 @@ static MwModule ItPattern(const char *rows, int channels = 1) {
   return m;
 }
 
+// The level a tick arrives at, over its last 32 frames (a cycle of C-4):
+// IT glides most volume changes across the tick.
 static double TickLevel(const Render &r, int tick) {
-  return Level(r, TickStart(tick), TickEnd(tick));
+  return Level(r, size_t(tick + 1) * kTick - 32, size_t(tick + 1) * kTick);
 }
 
 static double FullLevel() { return TickLevel(RenderBytes(WriteIt(ItPattern("C-6 01")), 0.1), 1); }
@@ -61,6 +63,9 @@ TEST(It, VolumeEffects) {
       {"W02 slides the global volume", "C-6 01 .. V80\n--- .. .. W02", 8, 124 / 128.0},
       {"D04 slides down", "C-6 01 .. D04", 3, 52 / 64.0},
       {"IT ignores D with both nibbles set", "C-6 01 .. D24", 3, 1},
+      {"D0F slides on the first tick too", "C-6 01 .. D0F", 0, 49 / 64.0},
+      {"and DF0", "C-6 01 20\n--- .. .. DF0", 7, 46 / 64.0},
+      {"but N0F keeps to the later ticks", "C-6 01 .. N0F", 0, 1},
       {"K00 shares D's memory", "C-6 01 .. D04\n--- .. .. K00", 8, 36 / 64.0},
       {"tremor I12: on for 1 tick (IT: no +1)", "C-6 01 .. I12", 1, 0},
       {"volume column: volume", "C-6 01 30", 1, 0.5},
@@ -89,6 +94,49 @@ TEST(It, VolumeEffects) {
       {"^^^ cuts", "C-6 01\n^^^", 7, 0},
   };
   ExpectLevels(ItPattern(""), cases, sizeof cases / sizeof *cases);
+}
+
+// The volume's and panning's moves glide from the last tick's level to the
+// new one across the tick, 2048 frames at most; what sets them steps, and so
+// do the global volume and an instrument number alone that restarts the
+// envelopes (old effects).
+TEST(It, VolumeChangesGlideAcrossTheTick) {
+  const struct {
+    const char *name, *rows;
+    int tick;
+    double start, end;  // of full volume, at the tick's first frames and after the glide
+    int bpm = 125;
+    bool oldEffects = false, envelope = false;  // the envelope falls by 8 a tick
+  } cases[] = {
+      {"D08 on a later tick", "C-6 01 .. D08", 1, 1, 56 / 64.0},
+      {"N08", "C-6 01 .. N08", 1, 1, 56 / 64.0},
+      {"a fine slide on its row", "C-6 01\n--- .. .. DF8", 6, 1, 56 / 64.0},
+      {"the volume column's slide", "C-6 01\n--- .. 64", 7, 1, 60 / 64.0},
+      {"a pan slide, on the left side", "C-6 01\n--- .. .. P08", 7, 1, 0.75},
+      {"the volume on from a global slide's step", "C-6 01\n--- .. 64 W04", 7, 124 / 128.0,
+       60 / 64.0 * 124 / 128},
+      {"the volume envelope", "C-6 01", 1, 1, 56 / 64.0, 125, false, true},
+      {"an instrument number alone", "C-6 01 30\n--- 01", 6, 0.5, 1},
+      {"M20 steps", "C-6 01\n--- .. .. M20", 6, 0.5, 0.5},
+      {"a volume set in the column steps", "C-6 01\n--- .. 30", 6, 0.5, 0.5},
+      {"X00 steps, all to the left", "C-6 01\n--- .. .. X00", 6, 2, 2},
+      {"a number alone restarting the envelopes steps", "C-6 01 30\n--- 01", 6, 1, 1, 125, true},
+      {"a long tick glides for 2048 frames", "C-6 01 .. D08", 1, 1, 56 / 64.0, 32},
+  };
+  double full = FullLevel();
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    m.bpm = c.bpm, m.oldEffects = c.oldEffects;
+    if (c.envelope) m.instruments[0].volume = {{{0, 64}, {8, 0}}, true};
+    Render r = RenderBytes(WriteIt(m), 0.4);
+    size_t tick = kRate * 5 / (2 * c.bpm), at = size_t(c.tick) * tick;
+    size_t end = at + std::min<size_t>(tick, 2048);
+    EXPECT_NEAR(Level(r, at, at + 32) / full, c.start, 0.03) << c.name;
+    EXPECT_NEAR(Level(r, end - 32, end) / full, c.end, 0.03) << c.name;
+    // Half way through the glide, half way there.
+    double half = Level(r, (at + end) / 2 - 16, (at + end) / 2 + 16) / full;
+    EXPECT_NEAR(half, (c.start + c.end) / 2, 0.03) << c.name;
+  }
 }
 
 // The left side's level follows the panning: a centred note is full level.
@@ -309,6 +357,19 @@ TEST(It, EnvelopesMoveInFractionsOfAStep) {
   }
 }
 
+// The volume envelope is heard in quarter steps, the nearest: falling from
+// 4 to 0 over 13 ticks it is 15, 12, 7 and 2 quarters at ticks 1, 3, 7, 11
+// (14.8, 12.3, 7.4 and 2.5 exactly).
+TEST(It, VolumeEnvelopeInQuarterSteps) {
+  MwModule m = ItPattern("C-6 01");
+  m.instruments[0].volume = {{{0, 4}, {13, 0}}, true};
+  Render r = RenderBytes(WriteIt(m), 0.4);
+  double first = TickLevel(r, 0);
+  ASSERT_GT(first, 0.001);
+  for (auto [tick, quarters] : {std::pair{1, 15}, {3, 12}, {7, 7}, {11, 2}})
+    EXPECT_NEAR(TickLevel(r, tick) / first, quarters / 16.0, 0.006) << "tick " << tick;
+}
+
 // One instrument with a held envelope: sustain loop between points 0 and 1
 // (64 down to 16 and back), then down to 0 once the key is released.
 static MwModule SustainEnvelope() {
@@ -347,6 +408,14 @@ TEST(It, FadeOutAfterKeyOff) {
       {"fastest: faded out", "C-6 01\n===", 10, 0},
   };
   ExpectLevels(m, fastest, sizeof fastest / sizeof *fastest);
+  // An envelope without a loop fades from the tick after its last point.
+  m.instruments[0].fadeout = 4096;
+  m.instruments[0].volume = {{{0, 64}, {2, 32}}, true};
+  const LevelCase ending[] = {
+      {"the envelope's last point", "C-6 01", 2, 0.5},
+      {"fading from the tick after", "C-6 01", 3, 0.5 * 7 / 8},
+  };
+  ExpectLevels(m, ending, sizeof ending / sizeof *ending);
 }
 
 // Two notes on one channel an octave apart: with NNA continue the first
