@@ -129,9 +129,7 @@ void RowEffects(Player &p, Channel &c) {
     case FX_ST_PORTA_UP: ScreamPorta(p, c, param, -1, true); break;
     case FX_ST_VIBRATO_SLIDE:
     case FX_ST_PORTA_SLIDE: ScreamVolumeSlide(p, c, param, true); break;
-    case FX_CHANNEL_VOLUME:
-      c.channelVolume = param > 64 ? 64 : param, c.quickVolume = true;
-      break;
+    case FX_CHANNEL_VOLUME: c.channelVolume = param > 64 ? 64 : param, c.quickVolume = true; break;
     case FX_CHANNEL_SLIDE:
       c.channelVolume = Clamp(ScreamSlide(p, c.channelVolume, param, true), 0, 64);
       break;
