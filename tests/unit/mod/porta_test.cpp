@@ -34,4 +34,24 @@ TEST(ProTracker, TonePortamentoAimsWithTheChannelsFinetune) {
   }
 }
 
+// ProTracker's tone portamento slides to the note of a portamento alone,
+// and forgets it once there: a 3xx without a note then slides nowhere.
+TEST(ProTracker, TonePortamentoForgetsAGoalReached) {
+  const struct {
+    const char *name;
+    const char *rows;
+    double period;  // at 0.5 s
+  } cases[] = {
+      {"a goal reached", "C-4 01\nG-4 .. .. 3FF\n--- .. .. 105\n--- .. .. 3CA", 260},
+      {"a plain note is no goal", "C-4 01\n--- .. .. 105\n--- .. .. 3CA", 403},
+      {"a goal not reached yet", "C-4 01\nG-4 .. .. 300\n--- .. .. 3CA", 285},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OneModPattern(c.rows);
+    m.instruments = {LoopedInstrument(SquareWave(32, 65536))};
+    double hz = Frequency(RenderBytes(WriteMod(m), 0.6), size_t(0.5 * kRate), size_t(0.6 * kRate));
+    EXPECT_NEAR(3546894.6 / hz / 32, c.period, 0.3) << c.name;
+  }
+}
+
 }  // namespace
