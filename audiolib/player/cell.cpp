@@ -132,10 +132,13 @@ void ApplyCell(Player &p, Channel &c) {
     // IT ignores a portamento to a key without a sample.
     if (m.tracker != IT || c.instrument->sampleOf[cell.note - 1] < m.samples.size()) {
       if (m.tracker == IT && cell.instrument && m.linkedPorta) ItPortaSample(m, c, cell.note);
-      // ProTracker takes the finetune of an instrument number beside it.
+      // ProTracker aims with the channel's finetune, which the number of
+      // another instrument beside it replaces with its sample's.
       uint16_t k = c.instrument->sampleOf[cell.note - 1];
-      if (m.tracker == PROTRACKER && cell.instrument && k < m.samples.size())
-        c.finetune = m.samples[k].finetune;
+      if (m.tracker == PROTRACKER)
+        c.finetune = cell.instrument && !sameInstrument && k < m.samples.size()
+                         ? m.samples[k].finetune
+                         : c.ptFinetune;
       c.wake = m.tracker == PROTRACKER;
       // The PC trackers start a played-out channel again with the sample of
       // an instrument number beside it (ProTracker's swap does the same).

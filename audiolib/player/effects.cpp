@@ -26,6 +26,9 @@ void RowEffects(Player &p, Channel &c) {
     c.arpeggioLeft = 0;
   }
   switch (cell.effect) {
+    case FX_ARPEGGIO:
+      if (m.tracker == PROTRACKER && param) Arpeggio(p, c, param);
+      break;
     case FX_PORTA_UP: Recall(p, c.portaUp, param); break;
     case FX_PORTA_DOWN: Recall(p, c.portaDown, param); break;
     case FX_TONE_PORTA:

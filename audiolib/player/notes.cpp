@@ -115,7 +115,8 @@ void Trigger(Player &p, Channel &c, int note) {
     c.st3Finetune = int8_t(x);
   if (m.tracker == ST3 && c.st3Finetune >= 0) c.rate = kSt3Finetune[c.st3Finetune];
   c.period = c.outPeriod = NotePeriod(m, real, c.finetune, c.rate);
-  c.targetPeriod = c.period;
+  // ProTracker's tone portamento aims at its own notes alone.
+  if (m.tracker != PROTRACKER) c.targetPeriod = c.period;
   c.trigger = true;
   c.panOffset = 0;  // IT: panbrello's swing stays after it until the next note
   c.startFrame = 0;

@@ -54,7 +54,9 @@ void Tremolo(const Module &m, Channel &c, bool advance) {
   int v =
       LfoValue(m, c.tremWave, ramp ? uint8_t((c.tremPos & 0x7F) | (c.vibPos & 0x80)) : c.tremPos);
   if (ramp && (v < 0) != ((c.tremPos & 0x80) != 0)) v = -v;
-  c.outVolume = Clamp(c.volume + v * c.tremDepth / Rules(m).tremoloScale, 0, 64);
+  // A MOD's channel at volume 0 stays silent under the tremolo, as the reference plays it.
+  int volume = Clamp(c.volume + v * c.tremDepth / Rules(m).tremoloScale, 0, 64);
+  c.outVolume = m.tracker == PROTRACKER && !c.volume ? 0 : volume;
   c.tremSwing = true;
   if (advance) c.tremPos = uint8_t(c.tremPos + c.tremSpeed);
 }

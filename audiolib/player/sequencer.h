@@ -23,7 +23,9 @@ struct Channel {
   int ptFinetune = 0;    // ProTracker: 1/128 semitone, for the next note without an instrument
   uint32_t rate = 8363;  // Hz of C-4 for this note
   int period = 0;        // linear: 64 per semitone; Amiga: 4x ProTracker periods in PeriodParts
-  int targetPeriod = 0;  // the last note written, a tone portamento's included: its period
+  // the last note written, a tone portamento's included: its period
+  // (ProTracker: a tone portamento's note alone, 0 once reached)
+  int targetPeriod = 0;
   // FT2's tone portamento slides to the last portamento note only, past the
   // notes played since: the period of that note, and the way the period goes
   // there: 0 not at all (none yet, or already there when it was written),

@@ -77,6 +77,8 @@ void TonePorta(Player &p, Channel &c) {
     c.period = c.period + speed > c.targetPeriod ? c.targetPeriod : c.period + speed;
   else if (c.period > c.targetPeriod)
     c.period = c.period - speed < c.targetPeriod ? c.targetPeriod : c.period - speed;
+  // ProTracker forgets a goal reached: a later 3xx without a note slides nowhere.
+  if (p.module->tracker == PROTRACKER && c.period == c.targetPeriod) c.targetPeriod = 0;
   c.outPeriod = c.glissando ? GlissandoPeriod(*p.module, c.period, c.finetune, c.rate) : c.period;
 }
 
@@ -101,6 +103,12 @@ void Arpeggio(Player &p, Channel &c, int param) {
   else {
     int base = st3 && c.sample ? NotePeriod(m, c.note, c.finetune, c.rate) : c.period;
     c.outPeriod = ShiftedPeriod(m, base, shift, c.finetune);
+    // A MOD's arpeggio plays its note's table period on the steps without a
+    // shift, the first tick's too, but the period itself while that still
+    // reads as the note last played, as the reference plays it.
+    if (!shift && m.tracker == PROTRACKER &&
+        c.outPeriod == NotePeriod(m, c.note, c.finetune, c.rate))
+      c.outPeriod = c.period;
   }
   if (st3) c.arpeggioLeft = c.outPeriod;
 }

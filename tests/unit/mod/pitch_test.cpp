@@ -161,6 +161,34 @@ TEST(ProTracker, LoopFromTheStartFollowsTheWholeSample) {
 
 }  // namespace
 
+// A MOD's arpeggio steps from the table note its period reads as (the
+// first one it reaches): on the steps without a shift, the row's first
+// tick too, it plays that note, but the period itself while that still
+// reads as the note last played. F#3 is 604: slid up to 579 it reads as
+// G-3 (570), slid down to 629 as F#3.
+TEST(ProTracker, ArpeggioPlaysTheNoteItsPeriodReadsAs) {
+  const struct {
+    const char *name;
+    const char *rows;
+    int tick;  // of row 2
+    double period;
+  } cases[] = {
+      {"slid up, first tick", "F#3 01\n--- .. .. 105\n--- .. .. 047", 0, 570},
+      {"slid up, fourth tick", "F#3 01\n--- .. .. 105\n--- .. .. 047", 3, 570},
+      {"slid up, +4", "F#3 01\n--- .. .. 105\n--- .. .. 047", 1, 453},
+      {"slid down, first tick", "F#3 01\n--- .. .. 205\n--- .. .. 047", 0, 629},
+      {"slid down, fourth tick", "F#3 01\n--- .. .. 205\n--- .. .. 047", 3, 629},
+      {"slid down, +4", "F#3 01\n--- .. .. 205\n--- .. .. 047", 1, 480},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OneModPattern(c.rows);
+    m.instruments[0] = LoopedInstrument(SquareWave(4, 4096));
+    size_t from = 2 * 5292 + size_t(c.tick) * 882 + 40;
+    double hz = Frequency(RenderBytes(WriteMod(m), 0.5), from, from + 800);
+    EXPECT_NEAR(kPal / hz / 4, c.period, c.period * 0.002) << c.name;
+  }
+}
+
 // ProTracker keeps a finetune per channel: E5x on a row without a note sets
 // it for the notes without an instrument number that follow, an instrument
 // number loads its sample's again. The playing note keeps its tuning, its

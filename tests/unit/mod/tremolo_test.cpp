@@ -41,6 +41,27 @@ TEST(ProTracker, TremoloRowStartsFromTheVolume) {
   }
 }
 
+// The tremolo lifts no MOD channel at volume 0, set or slid there, but
+// one at volume 1 (748 on row 1: 1 + 12 at tick 8, + 22 at tick 9).
+TEST(ProTracker, TremoloLeavesVolumeZeroSilent) {
+  const struct {
+    const char *rows;
+    int tick;
+    double level;
+  } cases[] = {
+      {"C-3 01 .. C00\n--- .. .. 748", 8, 0},
+      {"C-3 01 .. C00\n--- .. .. 748", 9, 0},
+      {"C-3 01 .. C05\n--- .. .. A0F\n--- .. .. 748", 15, 0},
+      {"C-3 01 .. C01\n--- .. .. 748", 8, 13},
+      {"C-3 01 .. C01\n--- .. .. 748", 9, 23},
+  };
+  double full = Level(RenderBytes(WriteMod(ModOf("M.K.", "C-3 01")), 0.1), 2000, 3000);
+  for (const auto &c : cases) {
+    Render r = RenderBytes(WriteMod(ModOf("M.K.", c.rows)), 0.5);
+    EXPECT_NEAR(LevelIn(r, c.tick, kTick - 16, full), c.level, 1) << c.rows << " tick " << c.tick;
+  }
+}
+
 // The reference glides a MOD's tremolo over the tick, and the step back to
 // the volume after it, but drops into silence at once; a volume slide
 // steps. At the tick's middle a glide is halfway.
