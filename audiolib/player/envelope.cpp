@@ -93,8 +93,9 @@ void FinishTick(Player &p, Channel &c) {
   const Module &m = *p.module;
   bool it = m.tracker == IT;
   const Instrument *ins = c.playing;
-  // IT interpolates its envelopes between points in 256ths of a step; FT2 in whole steps.
-  const int scale = it ? 256 : 1;
+  // Envelopes are interpolated between points in 256ths of a step: IT's
+  // and FT2's keep the fraction.
+  const int scale = 256;
   int envVolume = 64 * scale, envPanning = 32 * scale, envPitch = 32 * scale, vibrato = 0;
   int vibratoUp = 0;  // IT's, in 1/64 semitones on either table
   c.filterEnvelope = 64 * 256;

@@ -45,6 +45,13 @@ TEST(Envelopes, VolumeOverTicks) {
         << c.name;
 }
 
+// FT2 keeps the fraction of an envelope's step between points: halfway
+// from 1 to 2 plays 1.5, not 1.
+TEST(Envelopes, Ft2KeepsTheFractionBetweenPoints) {
+  Render r = WithEnvelope({{{0, 1}, {2, 2}}, true, 1, -1, -1}, 0);
+  EXPECT_NEAR(LevelAtTick(r, 1) / LevelAtTick(r, 2), 0.75, 0.03);
+}
+
 // FT2's key off without a volume envelope cuts the volume and starts the
 // fade-out all the same: a volume set later is heard, fading.
 TEST(Envelopes, Ft2FadesAfterKeyOffWithoutAnEnvelope) {
