@@ -67,10 +67,11 @@ void Trigger(Player &p, Channel &c, int note) {
   if (m.tracker == FT2) {
     // FT2 checks a note's range with the relative note of an instrument
     // number's sample beside it, else of the last sample played (none yet:
-    // 0). Out of range the note is ignored and the old one plays on.
+    // 0). Out of range the note is ignored and the old one plays on; the
+    // range counts from a semitone below C-0, which plays as C-0.
     bool numbered = cell.instrument && index < m.samples.size();
     int checked = note - 1 + (numbered ? m.samples[index].relativeNote : c.relativeNote);
-    if (checked < 0 || checked >= 119) return;
+    if (checked < -1 || checked >= 119) return;
   }
   c.playing = c.instrument;
   if (index >= m.samples.size()) {

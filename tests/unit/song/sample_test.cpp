@@ -159,7 +159,8 @@ TEST(Samples, SoundtrackerLoopStartCountsBytes) {
 // played (none yet: 0). Out of range (C-2 at -40) the note is ignored and
 // the old one plays on, beside an instrument without samples too; in range
 // such an instrument silences, and a note checked with 0 that falls below
-// C-0 plays at C-0. The square sounds 261.6 Hz at C-4.
+// C-0 plays at C-0. The range starts a semitone below C-0 (D#3 at -40),
+// which plays as C-0. The square sounds 261.6 Hz at C-4.
 TEST(Samples, Ft2ChecksANotesRangeWithTheLastSample) {
   const struct {
     const char *rows;
@@ -170,6 +171,9 @@ TEST(Samples, Ft2ChecksANotesRangeWithTheLastSample) {
       {"C-6 01\n\n\n\nC-2", 261.6 / 4 * std::pow(2, 8 / 12.0)},
       {"--- 01\n\n\n\nC-2", 261.6 / 16},
       {"C-2 01\n\n\n\nC-3", 261.6 / 16},  // the ignored C-2 left the channel at 0
+      {"C-6 01\n\n\n\nD#3 01", 261.6 / 16},
+      {"C-6 01\n\n\n\nD#3", 261.6 / 16},
+      {"C-6 01\n\n\n\nD-3 01", 261.6 / 4 * std::pow(2, 8 / 12.0)},
   };
   for (const auto &c : cases) {
     MwModule m = OnePattern(c.rows);
