@@ -118,8 +118,10 @@ void FinishTick(Player &p, Channel &c) {
       RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, c.keyOn, c.filterEnvelope, 256);
     else RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, c.keyOn, envPitch, scale);
     if (c.fading) c.fade = c.fade > ins->fadeout ? c.fade - ins->fadeout : 0;
-    // An IT note that has faded away has ended; a background one frees its channel.
-    if (it && c.fade == 0) c.sample = nullptr;
+    // A note that has faded away has ended (an instrument number alone does
+    // not wake it); in FT2 not one whose key off cut its volume to 0. An IT
+    // one in the background frees its channel.
+    if (c.fade == 0 && (it || c.volume)) c.sample = nullptr;
     if (!it) vibrato = Ft2AutoVibrato(c, ins->vibrato);
     else if (c.sample) vibratoUp = ItAutoVibrato(c, c.sample->vibrato);
   }

@@ -52,6 +52,31 @@ TEST(Envelopes, Ft2KeepsTheFractionBetweenPoints) {
   EXPECT_NEAR(LevelAtTick(r, 1) / LevelAtTick(r, 2), 0.75, 0.03);
 }
 
+// A note that has faded out has ended: an instrument number alone brings
+// back one still fading, not one faded away, unless its key off cut the
+// volume (FT2's without a volume envelope, and without a number beside it).
+// Key off on row 1 (tick 6); 4000 a tick fades it out by tick 15.
+TEST(Envelopes, FadedNoteHasEnded) {
+  const struct {
+    const char *rows;
+    bool envelope;
+    double level;  // on tick 26, of full
+  } cases[] = {
+      {"C-6 01\n===\n--- 01", true, 1},
+      {"C-6 01\n===\n\n--- 01", true, 0},
+      {"C-6 01\n===\n\n--- 01", false, 1},
+      {"C-6 01\n=== 01\n\n--- 01", false, 0},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows);
+    m.instruments[0].volume = {{{0, 64}}, c.envelope, 0, -1, -1};
+    m.instruments[0].fadeout = 4000;
+    Render r = RenderBytes(WriteXm(m), 0.6);
+    double full = LevelAtTick(r, 2);
+    EXPECT_NEAR(LevelAtTick(r, 26) / full, c.level, 0.02) << c.rows << " " << c.envelope;
+  }
+}
+
 // FT2's key off without a volume envelope cuts the volume and starts the
 // fade-out all the same: a volume set later is heard, fading.
 TEST(Envelopes, Ft2FadesAfterKeyOffWithoutAnEnvelope) {
