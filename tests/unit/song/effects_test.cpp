@@ -116,8 +116,10 @@ TEST(Effects, VolumeOnEachTick) {
       {"key off beside an instrument: its volume back, not cut", "C-6 01 .. C20\n=== 01", 7, 1},
       {"Kxx keys off on its tick", "C-6 01 .. K02", 3, 0},
       {"Kxx not before", "C-6 01 .. K02", 1, 1},
-      // FT2 reads a note beside K00 as a key off with that instrument number.
-      {"a note beside K00 is a key off: its volume back", "C-6 01 .. C20\nE-6 01 .. K00", 7, 1},
+      // FT2 keys off at K00 beside an instrument number, without the cut of a
+      // key off, and the number brings nothing back.
+      {"K00 beside a note and a number keeps the volume", "C-6 01 .. C20\nE-6 01 .. K00", 7, 0.5},
+      {"K00 beside a number alone too", "C-6 01 .. C20\n--- 01 .. K00", 7, 0.5},
       {"global volume", "C-6 01 .. G20", 1, 0.5},
       // FT2 counts tick 0 beside a note, so R42 fires on ticks 1 and 3.
       {"multi retrig lowers the volume", "C-6 01 .. R42", 3, 48 / 64.0},
