@@ -184,6 +184,8 @@ TEST(Effects, RetriggerOnTickZero) {
       {"FT2: E90 retriggers on tick 0", false, "C-4 01\n--- .. .. E90", true},
       {"FT2: R00 (every tick) retriggers on tick 0", false, "C-4 01\n--- .. .. R00", true},
       {"FT2: a new R01 waits for tick 1", false, "C-4 01\n--- .. .. R01", false},
+      // A key off is no note: R00 beside one (its volume back) fires at once.
+      {"FT2: R00 beside a key off retriggers on tick 0", false, "C-4 01\n=== 01 .. R00", true},
       {"ProTracker: E93 retriggers on tick 0", true, "C-4 01\n--- .. .. E93", true},
       {"ProTracker: E90 does nothing", true, "C-4 01\n--- .. .. E90", false},
   };
