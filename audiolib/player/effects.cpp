@@ -156,9 +156,11 @@ void RowEffects(Player &p, Channel &c) {
       break;
     case FX_MIDI_MACRO: MidiMacro(p, c, param); break;
   }
-  // IT's and ST3's vibrato plays on a row's first tick too.
-  if (Scream(m) && (cell.effect == FX_VIBRATO || cell.effect == FX_FINE_VIBRATO ||
-                    cell.effect == FX_ST_VIBRATO_SLIDE))
+  // IT's, ST3's and FT2's vibrato plays on a row's first tick too (FT2's
+  // where it has got to).
+  if ((Scream(m) || m.tracker == FT2) &&
+      (cell.effect == FX_VIBRATO || cell.effect == FX_FINE_VIBRATO ||
+       cell.effect == FX_ST_VIBRATO_SLIDE || cell.effect == FX_VIBRATO_SLIDE))
     Vibrato(m, c, cell.effect == FX_FINE_VIBRATO, true);
 }
 
