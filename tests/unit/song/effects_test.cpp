@@ -52,6 +52,7 @@ TEST(Effects, PitchOnEachTick) {
       {"a vibrato row's first tick plays where the vibrato has got to", true,
        "C-6 01 .. E42\n--- .. .. 488\n--- .. .. 400", 12, 63 / 64.0},
       {"so does a 6xy row's", true, "C-6 01 .. E42\n--- .. .. 488\n--- .. .. 600", 12, 63 / 64.0},
+      {"and the volume column's", true, "C-6 01 .. E42\n--- .. .. 488\n--- .. B8", 12, 63 / 64.0},
       {"FT2 plays the random wave as square", true, "C-6 01 .. E43\n--- .. .. 488", 7, -63 / 64.0},
       {"fine porta up on tick 0", true, "C-6 01 .. E14", 1, 0.25},
       {"extra fine porta up", true, "C-6 01 .. X18", 1, 0.125},
