@@ -140,7 +140,7 @@ void Trigger(Player &p, Channel &c, int note) {
   c.lastStart = c.startFrame;
   if (!(c.vibWave & 4)) c.vibPos = 0;
   if (!(c.tremWave & 4)) c.tremPos = 0;
-  c.retrigCount = 0;
+  if (m.tracker != FT2) c.retrigCount = 0;  // FT2's Rxy counts on past a note without one
   c.tremorPos = 0;
   if (m.tracker != FT2) c.tremorMuted = false;
   if (m.tracker == IT) {

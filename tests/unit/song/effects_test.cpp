@@ -202,6 +202,18 @@ TEST(Effects, RetriggerOnTickZero) {
   }
 }
 
+// FT2's Rxy counts on past a note without one: R02 at speed 5 leaves its
+// count at 1, which the C-4 of row 1 keeps, so R02 fires on row 2's first
+// tick (the one-shot note of row 1 has ended by then).
+TEST(Effects, Ft2RetriggerCountsOnPastANote) {
+  MwModule m = OnePattern("C-4 01 .. R02\nC-4 01\n--- .. .. R02");
+  m.speed = 5;
+  m.instruments[0].samples[0].data = SquareWave(32, 200);
+  m.instruments[0].samples[0].loopLength = 0;
+  Render r = RenderBytes(WriteXm(m), 0.3);
+  EXPECT_GT(Level(r, 10 * kTick, 10 * kTick + 200), 0.1);
+}
+
 // The song's sample made one-shot, 1024 frames whose second half sounds at
 // a quarter of the first's level.
 static void QuieterSecondHalf(MwModule &m) {
