@@ -157,10 +157,11 @@ void RowEffects(Player &p, Channel &c) {
     case FX_MIDI_MACRO: MidiMacro(p, c, param); break;
   }
   // IT's, ST3's and FT2's vibrato plays on a row's first tick too (FT2's
-  // where it has got to).
+  // where it has got to, its volume column's too).
   if ((Scream(m) || m.tracker == FT2) &&
       (cell.effect == FX_VIBRATO || cell.effect == FX_FINE_VIBRATO ||
-       cell.effect == FX_ST_VIBRATO_SLIDE || cell.effect == FX_VIBRATO_SLIDE))
+       cell.effect == FX_ST_VIBRATO_SLIDE || cell.effect == FX_VIBRATO_SLIDE ||
+       (m.tracker == FT2 && cell.volume >> 4 == 11)))
     Vibrato(m, c, cell.effect == FX_FINE_VIBRATO, true);
 }
 

@@ -103,8 +103,6 @@ void VolumeColumn(Player &p, Channel &c, const Cell &cell, bool first) {
   // FT2 ignores a volume-column panning beside a delayed key off.
   bool panOff = t == FT2 && c.delayTick >= 0 && cell.note == NOTE_OFF && (cell.volume >> 4) == 12;
   if (!panOff) VolumeColumnFirstTick(c, cell.volume);
-  // Its vibrato plays on the first tick too, where it has got to.
-  if ((cell.volume >> 4) == 11) Vibrato(*p.module, c, false, true);
 }
 bool HasTonePorta(const Module &m, const Cell &cell) {
   if (cell.effect == FX_TONE_PORTA || cell.effect == FX_PORTA_SLIDE ||
