@@ -72,12 +72,9 @@ void ApplyCell(Player &p, Channel &c) {
   // FT2 reads a note beside K00 as a key off, which the K00 then repeats
   // no more. Beside an instrument number the K00 keys off without the cut,
   // and the note and the number do nothing.
-  if (m.tracker == FT2 && cell.effect == FX_KEY_OFF && cell.param == 0 && cell.instrument) {
-    cell.note = cell.instrument = cell.effect = 0;
-    KeyOff(m, c, false);
-  } else if (m.tracker == FT2 && cell.effect == FX_KEY_OFF && cell.param == 0 && cell.note &&
-             cell.note < NOTE_OFF) {
-    cell.note = NOTE_OFF, cell.effect = 0;
+  if (m.tracker == FT2 && cell.effect == FX_KEY_OFF && cell.param == 0) {
+    if (cell.instrument) cell.note = cell.instrument = cell.effect = 0, KeyOff(m, c, false);
+    else if (cell.note && cell.note < NOTE_OFF) cell.note = NOTE_OFF, cell.effect = 0;
   }
   // FT2: a delayed note starts as a new note, tone portamento or not.
   bool porta = HasTonePorta(m, cell) && !(m.tracker == FT2 && c.delayTick >= 0);
