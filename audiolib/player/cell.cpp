@@ -71,10 +71,12 @@ void ApplyCell(Player &p, Channel &c) {
   if (Scream(m)) RecallScreamParam(m, c, cell);
   if (p.timingOnly) return RowEffects(p, c);  // a length scan needs no notes
   // FT2 reads a note beside K00 as a key off, which the K00 then repeats
-  // no more: an instrument number there brings the volume back.
-  if (m.tracker == FT2 && cell.effect == FX_KEY_OFF && cell.param == 0 && cell.note &&
-      cell.note < NOTE_OFF)
-    cell.note = NOTE_OFF, cell.effect = 0;
+  // no more. Beside an instrument number the K00 keys off without the cut,
+  // and the note and the number do nothing.
+  if (m.tracker == FT2 && cell.effect == FX_KEY_OFF && cell.param == 0) {
+    if (cell.instrument) cell.note = cell.instrument = cell.effect = 0, KeyOff(m, c, false);
+    else if (cell.note && cell.note < NOTE_OFF) cell.note = NOTE_OFF, cell.effect = 0;
+  }
   // FT2: a delayed note starts as a new note, tone portamento or not.
   bool porta = HasTonePorta(m, cell) && !(m.tracker == FT2 && c.delayTick >= 0);
   const Instrument *next = c.instrument;

@@ -105,9 +105,10 @@ void RowEffects(Player &p, Channel &c) {
       if (param >> 4 || Scream(m)) c.retrigVolume = uint8_t(param >> 4);
       if (param & 15) c.retrigSpeed = uint8_t(param & 15);
       else if (Scream(m)) c.retrigSpeed = 1;
-      // FT2 counts tick 0 too: beside a note it only counts; without one a
-      // retrigger already running may fire, and an interval of 0 (every tick) does.
-      if (m.tracker == FT2 && cell.note) c.retrigCount++;
+      // FT2 counts tick 0 too: beside a note it counts from there (a note
+      // alone keeps the count); without one (a key off is none) a retrigger
+      // already running may fire, and an interval of 0 (every tick) does.
+      if (m.tracker == FT2 && cell.note && cell.note < NOTE_OFF) c.retrigCount = 1;
       else if (m.tracker == FT2 && (running || !c.retrigSpeed)) MultiRetrig(m, c);
       // IT (and its S3Ms): a note starts the count at the speed; without one
       // the count goes on. ST3 counts every row's first tick.
@@ -158,9 +159,12 @@ void RowEffects(Player &p, Channel &c) {
       break;
     case FX_MIDI_MACRO: MidiMacro(p, c, param); break;
   }
-  // IT's and ST3's vibrato plays on a row's first tick too.
-  if (Scream(m) && (cell.effect == FX_VIBRATO || cell.effect == FX_FINE_VIBRATO ||
-                    cell.effect == FX_ST_VIBRATO_SLIDE))
+  // IT's, ST3's and FT2's vibrato plays on a row's first tick too (FT2's
+  // where it has got to, its volume column's too).
+  if ((Scream(m) || m.tracker == FT2) &&
+      (cell.effect == FX_VIBRATO || cell.effect == FX_FINE_VIBRATO ||
+       cell.effect == FX_ST_VIBRATO_SLIDE || cell.effect == FX_VIBRATO_SLIDE ||
+       (m.tracker == FT2 && cell.volume >> 4 == 11)))
     Vibrato(m, c, cell.effect == FX_FINE_VIBRATO, true);
 }
 

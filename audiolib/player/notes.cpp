@@ -3,7 +3,7 @@
 #include "player/sequencer.h"
 #include "player/trackers.h"
 
-void KeyOff(const Module &m, Channel &c) {
+void KeyOff(const Module &m, Channel &c, bool cut) {
   c.keyOn = false;
   const Instrument *ins = c.playing;
   bool envelope = ins && EnvelopeOn(ins->volume, c, 1);
@@ -17,7 +17,7 @@ void KeyOff(const Module &m, Channel &c) {
     return;
   }
   // FT2: key off without a volume envelope cuts the note at once.
-  if (!envelope) c.volume = c.outVolume = 0, c.quickVolume = true;
+  if (!envelope && cut) c.volume = c.outVolume = 0, c.quickVolume = true;
   c.panningKept =
       ins && ins->panning.sustain >= 0 && c.panningTick == ins->panning.tick[ins->panning.sustain];
 }
@@ -141,7 +141,7 @@ void Trigger(Player &p, Channel &c, int note) {
   c.lastStart = c.startFrame;
   if (!(c.vibWave & 4)) c.vibPos = 0;
   if (!(c.tremWave & 4)) c.tremPos = 0;
-  c.retrigCount = 0;
+  if (m.tracker != FT2) c.retrigCount = 0;  // FT2's Rxy counts on past a note without one
   c.tremorPos = 0;
   if (m.tracker != FT2) c.tremorMuted = false;
   if (m.tracker == IT) {

@@ -173,7 +173,7 @@ int NoteDelayOf(const Module &m, Channel &c);
 int Recall(const Player &p, uint8_t &memory, int param, bool always = false);
 
 // Notes, instrument numbers and key off (notes.cpp).
-void KeyOff(const Module &m, Channel &c);
+void KeyOff(const Module &m, Channel &c, bool cut = true);
 void Trigger(Player &p, Channel &c, int note);
 // An instrument number restarts the volume, panning and envelopes.
 void ResetInstrument(Player &p, Channel &c, int number);

@@ -49,6 +49,10 @@ TEST(Effects, PitchOnEachTick) {
       {"glissando rounds to semitones", true, "C-6 01 .. E31\nD-6 .. .. 305", 8, 1},
       {"vibrato square, first half lower", true, "C-6 01 .. E42\n--- .. .. 488", 7, -63 / 64.0},
       {"vibrato square, second half higher", true, "C-6 01 .. E42\n--- .. .. 488", 11, 63 / 64.0},
+      {"a vibrato row's first tick plays where the vibrato has got to", true,
+       "C-6 01 .. E42\n--- .. .. 488\n--- .. .. 400", 12, 63 / 64.0},
+      {"so does a 6xy row's", true, "C-6 01 .. E42\n--- .. .. 488\n--- .. .. 600", 12, 63 / 64.0},
+      {"and the volume column's", true, "C-6 01 .. E42\n--- .. .. 488\n--- .. B8", 12, 63 / 64.0},
       {"FT2 plays the random wave as square", true, "C-6 01 .. E43\n--- .. .. 488", 7, -63 / 64.0},
       {"fine porta up on tick 0", true, "C-6 01 .. E14", 1, 0.25},
       {"extra fine porta up", true, "C-6 01 .. X18", 1, 0.125},
@@ -116,8 +120,10 @@ TEST(Effects, VolumeOnEachTick) {
       {"key off beside an instrument: its volume back, not cut", "C-6 01 .. C20\n=== 01", 7, 1},
       {"Kxx keys off on its tick", "C-6 01 .. K02", 3, 0},
       {"Kxx not before", "C-6 01 .. K02", 1, 1},
-      // FT2 reads a note beside K00 as a key off with that instrument number.
-      {"a note beside K00 is a key off: its volume back", "C-6 01 .. C20\nE-6 01 .. K00", 7, 1},
+      // FT2 keys off at K00 beside an instrument number, without the cut of a
+      // key off, and the number brings nothing back.
+      {"K00 beside a note and a number keeps the volume", "C-6 01 .. C20\nE-6 01 .. K00", 7, 0.5},
+      {"K00 beside a number alone too", "C-6 01 .. C20\n--- 01 .. K00", 7, 0.5},
       {"global volume", "C-6 01 .. G20", 1, 0.5},
       // FT2 counts tick 0 beside a note, so R42 fires on ticks 1 and 3.
       {"multi retrig lowers the volume", "C-6 01 .. R42", 3, 48 / 64.0},
@@ -182,6 +188,8 @@ TEST(Effects, RetriggerOnTickZero) {
       {"FT2: E90 retriggers on tick 0", false, "C-4 01\n--- .. .. E90", true},
       {"FT2: R00 (every tick) retriggers on tick 0", false, "C-4 01\n--- .. .. R00", true},
       {"FT2: a new R01 waits for tick 1", false, "C-4 01\n--- .. .. R01", false},
+      // A key off is no note: R00 beside one (its volume back) fires at once.
+      {"FT2: R00 beside a key off retriggers on tick 0", false, "C-4 01\n=== 01 .. R00", true},
       {"ProTracker: E93 retriggers on tick 0", true, "C-4 01\n--- .. .. E93", true},
       {"ProTracker: E90 does nothing", true, "C-4 01\n--- .. .. E90", false},
   };
@@ -192,6 +200,18 @@ TEST(Effects, RetriggerOnTickZero) {
     Render r = RenderBytes(c.mod ? WriteMod(m) : WriteXm(m), 0.2);
     EXPECT_EQ(Level(r, 6 * kTick, 6 * kTick + 200) > 0.1, c.sounds) << c.name;
   }
+}
+
+// FT2's Rxy counts on past a note without one: R02 at speed 5 leaves its
+// count at 1, which the C-4 of row 1 keeps, so R02 fires on row 2's first
+// tick (the one-shot note of row 1 has ended by then).
+TEST(Effects, Ft2RetriggerCountsOnPastANote) {
+  MwModule m = OnePattern("C-4 01 .. R02\nC-4 01\n--- .. .. R02");
+  m.speed = 5;
+  m.instruments[0].samples[0].data = SquareWave(32, 200);
+  m.instruments[0].samples[0].loopLength = 0;
+  Render r = RenderBytes(WriteXm(m), 0.3);
+  EXPECT_GT(Level(r, 10 * kTick, 10 * kTick + 200), 0.1);
 }
 
 // The song's sample made one-shot, 1024 frames whose second half sounds at
