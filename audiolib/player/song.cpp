@@ -86,15 +86,19 @@ static void UpdateVoice(Song &s, size_t i) {
   float left, right;
   PanGains(s.module, c.gain * s.gain, c.finalPanning, c.surround, left, right);
   if (!s.rampFrames && c.trigger) v.left = left, v.right = right;
-  // FT2 glides each volume change over the tick; a new note, a cut and
+  // FT2 glides each volume change over the tick, and ST3 each one that
+  // leaves the panning as it was; a new note, a set volume, a cut and
   // tremor change at once (or over the short ramp), and so do the global
   // volume and a voice coming up from silence. IT glides panbrello's swing;
   // MODs the tremolo's and the step back from it, but not into silence, and
   // the volume of an instrument number without a note, as the reference
   // renders them.
+  const TrackerRules &rules = Rules(s.module);
+  bool slid =
+      rules.glideVolume && (rules.glidePanning || left * v.targetRight == right * v.targetLeft);
   bool tremolo = s.module.tracker == PROTRACKER && (c.tremSwing || c.tremSwung) && (left || right);
-  bool glide = (s.module.tracker == FT2 || c.panSwing || tremolo || c.numberGlide) && !c.trigger &&
-               !c.quickVolume && s.player.globalVolume == s.globalVolume && (v.left || v.right);
+  bool glide = (slid || c.panSwing || tremolo || c.numberGlide) && !c.trigger && !c.quickVolume &&
+               s.player.globalVolume == s.globalVolume && (v.left || v.right);
   SetVoiceGains(v, left, right, glide ? uint32_t(s.tickLeft) : s.rampFrames);
 }
 

@@ -16,6 +16,7 @@ static constexpr TrackerRules Ft2() {
   r.tremoloRamp = true;
   r.panSlideZeroLeft = true;
   r.portaKeepsGoal = true;
+  r.glideVolume = r.glidePanning = true;
   return r;
 }
 
@@ -117,6 +118,7 @@ static constexpr TrackerRules St3(const char *name) {
   r.rateMax = 65535;
   r.tempoSlideMin = 33;  // the lowest tempo an S3M header keeps
   r.slowHeaderTempo = false;
+  r.glideVolume = true;
   return r;
 }
 
