@@ -315,6 +315,8 @@ TEST(S3m, FlowEffects) {
       {"SB2 plays rows 0-1 three times", "C-4 01 .. SB0\n--- .. .. SB2", 64 + 4},
       {"C decimal: C10 breaks to row 10 of the next order", "C-4 01 .. C10", 1 + 54},
       {"a break past row 63 is none: C64 plays on", "C-4 01 .. C64", 64},
+      {"C20, then B00 in a later channel: row 20 of order 0", "C-4 01 .. C20|--- .. .. B00", 1 + 44,
+       2},
       {"and so does C5F, row 65 as ST3 reads it", "C-4 01 .. C5F", 64},
       {"SB0 in one channel is where SB1 in another goes back to",
        "C-4 01\n--- .. .. SB0|\n|--- .. .. SB1", 64 + 2, 2},
