@@ -172,11 +172,9 @@ static void RenderPart(Opl &opl, float *out, size_t frames, float gain) {
       s.step[k] = o.step;
       // The vibrato moves the frequency number by its top three bits (half
       // that when shallow), half again between the peaks, the numbers whole.
-      int range = v.fnum >> (opl.rBD & 0x40 ? 7 : 8);
-      if (o.r20 & 0x40 && v.fnum && vibrato & 3) {
-        int by = vibrato & 1 ? range >> 1 : range;
-        s.step[k] += uint32_t(int64_t(o.step) * (vibrato & 4 ? -by : by) / v.fnum);
-      }
+      int by = vibrato & 3 ? v.fnum >> (opl.rBD & 0x40 ? 7 : 8) >> (vibrato & 1) : 0;
+      if (o.r20 & 0x40 && by)
+        s.step[k] += uint32_t(int(o.step / v.fnum) * (vibrato & 4 ? -by : by));
     }
     // Feedback: the mean of the modulator's last two outputs turns its phase by up to 4 pi.
     int feedback = v.rC0 >> 1 & 7;

@@ -87,7 +87,7 @@ void Tremor(const Module &m, Channel &c) {
   // FT2 and ST3 mute from the step they leave, so a fresh tremor starts on.
   bool leaving = m.tracker == FT2 || m.tracker == ST3;
   if (leaving) c.tremorMuted = c.tremorPos >= on;
-  if (m.tracker == FT2) c.quickVolume = true;
+  if (leaving) c.quickVolume = true;
   c.tremorPos = uint8_t((c.tremorPos + 1) % (on + off));
   if (!leaving) c.tremorMuted = c.tremorPos >= on;
 }

@@ -86,25 +86,26 @@ static void UpdateVoice(Song &s, size_t i) {
   float left, right;
   PanGains(s.module, c.gain * s.gain, c.finalPanning, c.surround, left, right);
   if (!s.rampFrames && c.trigger) v.left = left, v.right = right;
-  // FT2 glides each volume change over the tick; a new note, a cut and
+  // FT2 and IT glide each volume change over the tick, and ST3 each one
+  // that leaves the panning as it was; a new note, a set volume, a cut and
   // tremor change at once (or over the short ramp), and so do the global
-  // volume and a voice coming up from silence. IT glides the slides of the
-  // volumes and the panning, the envelopes, the fade-out, the oscillators
-  // and an instrument number's volume too, but not into silence; MODs the
-  // tremolo's and the step back from it, but not into silence, and the
-  // volume of an instrument number without a note, as the reference renders
-  // them. A set volume or panning changes at once in all.
+  // volume and a voice coming up from silence; IT's do not glide into
+  // silence either. MODs glide the tremolo's and the step back from it, but
+  // not into silence, and the volume of an instrument number without a
+  // note, as the reference renders them.
+  const TrackerRules &rules = Rules(s.module);
   bool heard = left || right;
+  bool slid = rules.glideVolume && (heard || !rules.glideHeard) &&
+              (rules.glidePanning || left * v.targetRight == right * v.targetLeft);
   bool tremolo = s.module.tracker == PROTRACKER && (c.tremSwing || c.tremSwung) && heard;
-  bool it = s.module.tracker == IT && heard;
   bool steady = s.player.globalVolume == s.globalVolume;
   // IT: a new global volume applies at once, and the glide goes on from there.
-  if (it && !steady && s.globalVolume > 0) {
+  if (slid && rules.glideHeard && !steady && s.globalVolume > 0) {
     float k = float(s.player.globalVolume) / float(s.globalVolume);
     v.left *= k, v.right *= k, steady = true;
   }
-  bool glide = (s.module.tracker == FT2 || it || tremolo || c.numberGlide) && !c.trigger &&
-               !c.quickVolume && steady && (v.left || v.right);
+  bool glide = (slid || tremolo || c.numberGlide) && !c.trigger && !c.quickVolume && steady &&
+               (v.left || v.right);
   // A glide lasts the tick, but 2048 output frames at most, at any rate.
   uint32_t tick = s.tickLeft < 2048 ? uint32_t(s.tickLeft) : 2048;
   SetVoiceGains(v, left, right, glide ? tick : s.rampFrames);

@@ -18,6 +18,7 @@ static constexpr TrackerRules Ft2() {
   r.portaKeepsGoal = true;
   r.periodMax = 0xFFFF;
   r.periodWraps = true;
+  r.glideVolume = r.glidePanning = true;
   return r;
 }
 
@@ -119,6 +120,7 @@ static constexpr TrackerRules St3(const char *name) {
   r.rateMax = 65535;
   r.tempoSlideMin = 33;  // the lowest tempo an S3M header keeps
   r.slowHeaderTempo = false;
+  r.glideVolume = true;
   return r;
 }
 
@@ -169,6 +171,7 @@ static constexpr TrackerRules It(const char *name) {
   r.wholeHertz = true;            // IT keeps a channel's frequency as an integer
   r.carryFromFading = true;
   r.wholeLevels = true;
+  r.glideVolume = r.glidePanning = r.glideHeard = true;
   return r;
 }
 

@@ -69,6 +69,10 @@ struct TrackerRules {
   bool carryFromFading = false;  // IT: a note fading out still hands on its envelopes
   // IT: a note's level in whole steps (the instrument's global volume in 64ths, see FinishTick)
   bool wholeLevels = false;
+  // A volume changed on a tick glides over the tick, not set at once; with
+  // glidePanning also where the panning changes. glideHeard (IT): not into
+  // silence, and a new global volume rescales a glide under way.
+  bool glideVolume = false, glidePanning = false, glideHeard = false;
   bool panSlideZeroLeft = false;  // XM: a volume-column pan slide left by 0 is hard left (FT2)
   // XM: the tone portamento slides to the last portamento note, past the
   // notes played since, the way that note set (FT2); else to the last note.

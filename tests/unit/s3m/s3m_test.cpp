@@ -260,9 +260,37 @@ TEST(S3m, VolumeEffects) {
   };
   double full = Level(RenderS3m("C-6 01", 0.1), TickStart(1), TickEnd(1));
   ASSERT_GT(full, 0.1);
+  // At the tick's very end, where a slide's glide over the tick arrives.
   for (const LevelCase &c : cases) {
     Render r = RenderS3m(c.rows, 0.5, c.tweak);
-    EXPECT_NEAR(Level(r, TickStart(c.tick), TickEnd(c.tick)) / full, c.level, 0.02) << c.name;
+    EXPECT_NEAR(Level(r, TickEnd(c.tick) + 8, TickEnd(c.tick) + 40) / full, c.level, 0.02)
+        << c.name;
+  }
+}
+
+// ST3's volume slides and tremolo glide over the tick they change on, as
+// the reference renders them; a set volume, tremor and a change of panning
+// change at once. The level of a tick's first and last 128 frames.
+TEST(S3m, SlidesGlideOverTheTick) {
+  const struct {
+    const char *name;
+    const char *rows;
+    int tick;
+    double first, last;  // of full volume
+  } cases[] = {
+      {"D08 glides from 64 to 56 over tick 1", "C-6 01 .. D08", 1, 1, 56 / 64.0},
+      {"and on to 48 over tick 2", "C-6 01 .. D08", 2, 56 / 64.0, 48 / 64.0},
+      {"a volume set on tick 0 is there at once", "C-6 01\n--- .. 30", 6, 0.5, 0.5},
+      {"tremor I01 is off at once on tick 1", "C-6 01 .. I01", 1, 0, 0},
+      {"P0F's panning moves at once: 231 on tick 3", "C-6 01 .. P0F", 3, 25 / 205.0, 25 / 205.0},
+  };
+  double full = Level(RenderS3m("C-6 01", 0.1), TickStart(1), TickEnd(1));
+  ASSERT_GT(full, 0.1);
+  for (const auto &c : cases) {
+    Render r = RenderS3m(c.rows, 0.5);
+    EXPECT_NEAR(Level(r, TickStart(c.tick) - 40, TickStart(c.tick) + 88) / full, c.first, 0.03)
+        << c.name;
+    EXPECT_NEAR(Level(r, TickEnd(c.tick) - 128, TickEnd(c.tick)) / full, c.last, 0.03) << c.name;
   }
 }
 
@@ -287,6 +315,8 @@ TEST(S3m, FlowEffects) {
       {"SB2 plays rows 0-1 three times", "C-4 01 .. SB0\n--- .. .. SB2", 64 + 4},
       {"C decimal: C10 breaks to row 10 of the next order", "C-4 01 .. C10", 1 + 54},
       {"a break past row 63 is none: C64 plays on", "C-4 01 .. C64", 64},
+      {"C20, then B00 in a later channel: row 20 of order 0", "C-4 01 .. C20|--- .. .. B00", 1 + 44,
+       2},
       {"and so does C5F, row 65 as ST3 reads it", "C-4 01 .. C5F", 64},
       {"SB0 in one channel is where SB1 in another goes back to",
        "C-4 01\n--- .. .. SB0|\n|--- .. .. SB1", 64 + 2, 2},
