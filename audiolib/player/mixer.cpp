@@ -179,11 +179,12 @@ static size_t RenderVoice(Voice &v, float *to, float *right, size_t frames, bool
       continue;
     }
     if (v.pos >= end) {
-      if (!s.looped || s.end <= s.loopStart) {
+      uint64_t start = uint64_t(s.loopStart) << 32;
+      // A forward loop shorter than one step ends the voice as it is reached.
+      if (!s.looped || end <= start || (end - start < v.step && !s.pingPongBack)) {
         v.sample = nullptr;
         break;
       }
-      uint64_t start = uint64_t(s.loopStart) << 32;
       v.pos = start + (v.pos - start) % (end - start);
     }
     // Frames to the end, divided out only when the end comes within the block.

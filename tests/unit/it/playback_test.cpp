@@ -525,6 +525,32 @@ TEST(It, SampleVibratoWaves) {
   }
 }
 
+// A forward loop shorter than the voice's step per output frame ends the
+// voice once reached; a ping-pong loop of the same length goes on.
+TEST(It, LoopShorterThanAStepEnds) {
+  const struct {
+    const char *name;
+    uint32_t length, rate;  // loop frames; C-4's rate, 44100 = one frame a step
+    bool pingPong, sounds;
+  } cases[] = {
+      {"one frame at 1.5 frames a step ends", 1, 66150, false, false},
+      {"one frame at 0.7 frames a step holds", 1, 30000, false, true},
+      {"two frames at 1.5 frames a step hold", 2, 66150, false, true},
+      {"two frames at 2.5 frames a step end", 2, 110250, false, false},
+      {"a one-frame ping-pong loop holds", 1, 66150, true, true},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern("C-4 01");
+    MwSample &s = m.instruments[0].samples[0];
+    s.data.assign(64, 16000);
+    s.loopStart = 20, s.loopLength = c.length, s.pingPong = c.pingPong, s.rate = c.rate;
+    Render r = RenderBytes(WriteIt(m), 0.2);
+    double start = Level(r, 0, 10);
+    ASSERT_GT(start, 0.05) << c.name;
+    EXPECT_EQ(TickLevel(r, 6) > start / 2, c.sounds) << c.name;
+  }
+}
+
 // A one-shot sample with a sustain loop sounds while the key is held and
 // plays out to its end after key off.
 TEST(It, SampleSustainLoop) {
