@@ -115,7 +115,7 @@ void RowEffects(Player &p, Channel &c) {
     }
     case FX_TREMOR:
       Recall(p, c.tremor, param);
-      if (m.tracker == ST3) Tremor(m, c);  // ST3 counts a row's first tick too
+      if (m.tracker == ST3 || m.tracker == IT) Tremor(m, c);  // they count a row's first tick too
       break;
     case FX_EXTRA_FINE:
       if ((param >> 4) == 1) SlidePeriod(p, c, -Recall(p, c.extraFineUp, param & 15));

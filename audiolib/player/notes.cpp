@@ -140,8 +140,10 @@ void Trigger(Player &p, Channel &c, int note) {
   if (!(c.vibWave & 4)) c.vibPos = 0;
   if (!(c.tremWave & 4)) c.tremPos = 0;
   c.retrigCount = 0;
-  c.tremorPos = 0;
-  if (m.tracker != FT2) c.tremorMuted = false;
+  if (m.tracker != IT) {  // IT's tremor counts on across notes
+    c.tremorPos = 0;
+    if (m.tracker != FT2) c.tremorMuted = false;
+  }
   if (m.tracker == IT) {
     // IT restarts the envelopes on every note, instrument number or not.
     ResetEnvelopes(c);

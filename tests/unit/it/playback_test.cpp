@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "tests/unit/song/render.h"
 
@@ -522,6 +523,32 @@ TEST(It, SampleVibratoWaves) {
                   0.03)
           << c.name << " at " << k * 64;
     }
+  }
+}
+
+// IT's tremor counts each tick of its rows down, a row's first too, and
+// only while a note sounds; a new note leaves the count where it is. Speed
+// 5; the ticks heard (#) and muted (.).
+TEST(It, TremorCount) {
+  const struct {
+    const char *name, *rows, *heard;
+  } cases[] = {
+      {"through a row's first tick", "C-4 01 .. I11\n--- .. .. I11", "#.#.#.#.#."},
+      {"a new note keeps the count", "C-4 01 .. I11\nC-4 01 .. I11", "#.#.#.#.#."},
+      {"no count while nothing sounds", "--- .. .. I11\n--- .. .. ...\nC-4 01 .. I11",
+       "..........#.#.#"},
+      {"a part takes its length as it starts",
+       "C-4 01 .. I21\n--- .. .. I21\nC-4 01 .. I13\n--- .. .. ...\n--- .. .. I31",
+       "##.##.##.##...######.###."},
+  };
+  double full = FullLevel();
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    m.speed = 5;
+    Render r = RenderBytes(WriteIt(m), 0.6);
+    std::string heard;
+    for (int t = 0; c.heard[t]; t++) heard += TickLevel(r, t) > full / 2 ? '#' : '.';
+    EXPECT_EQ(heard, c.heard) << c.name;
   }
 }
 
