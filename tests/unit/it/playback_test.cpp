@@ -526,6 +526,28 @@ TEST(It, SampleVibratoWaves) {
   }
 }
 
+// S2x sets the playing note's C5 speed to ST3's finetune of x, whatever the
+// sample's own; the next note takes the sample's again. The wave: 32 frames.
+TEST(It, S2xSetsSt3Finetune) {
+  const struct {
+    const char *name, *rows;
+    int tick;
+    double hz;
+  } cases[] = {
+      {"S20 beside a note", "C-4 01 .. S20", 1, 7895 / 32.0},
+      {"S2F beside a note", "C-4 01 .. S2F", 1, 8757 / 32.0},
+      {"S20 alone on a playing note", "C-4 01\n--- .. .. S20", 7, 7895 / 32.0},
+      {"and on after it", "C-4 01\n--- .. .. S20\n", 13, 7895 / 32.0},
+      {"the next note plays at the sample's rate", "C-4 01 .. S20\nC-4 01", 7, 16726 / 32.0},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    m.instruments[0].samples[0].rate = 16726;
+    Render r = RenderBytes(WriteIt(m), 0.4);
+    EXPECT_NEAR(Frequency(r, TickStart(c.tick), TickEnd(c.tick)), c.hz, 1) << c.name;
+  }
+}
+
 // IT's tremor counts each tick of its rows down, a row's first too, and
 // only while a note sounds; a new note leaves the count where it is. Speed
 // 5; the ticks heard (#) and muted (.).
