@@ -139,8 +139,8 @@ void Trigger(Player &p, Channel &c, int note) {
   c.lastStart = c.startFrame;
   if (!(c.vibWave & 4)) c.vibPos = 0;
   if (!(c.tremWave & 4)) c.tremPos = 0;
-  c.retrigCount = 0;
-  if (m.tracker != IT) {  // IT's tremor counts on across notes
+  if (m.tracker != IT) {  // IT's retrigger and tremor count on across notes
+    c.retrigCount = 0;
     c.tremorPos = 0;
     if (m.tracker != FT2) c.tremorMuted = false;
   }

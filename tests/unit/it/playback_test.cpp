@@ -75,6 +75,8 @@ TEST(It, VolumeEffects) {
       {"Q53 beside a note: first at tick 3", "C-6 01 .. Q53", 3, 48 / 64.0},
       {"Q53 without a note: at once, its count run out", "C-6 01\n--- .. .. Q53", 6, 48 / 64.0},
       {"and again 3 ticks on", "C-6 01\n--- .. .. Q53", 9, 32 / 64.0},
+      {"a note leaves the count: not yet on tick 1", "C-6 01 .. Q34\nC-6 01\n--- .. .. Q34", 13, 1},
+      {"a note leaves the count: on tick 2", "C-6 01 .. Q34\nC-6 01\n--- .. .. Q34", 14, 60 / 64.0},
       {"Qx0 retriggers on every tick", "C-6 01 .. Q70", 2, 0.25},
       {"Q0y changes no volume, whatever came before", "C-6 01 .. Q72\n--- .. .. Q03", 8, 0.25},
       {"an instrument alone plays a note cut by SCx again", "C-6 01 .. SC1\n--- 01", 7, 1},
