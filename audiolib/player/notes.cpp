@@ -114,7 +114,7 @@ void Trigger(Player &p, Channel &c, int note) {
     c.st3Finetune = int8_t(x);
   if (m.tracker == ST3 && c.st3Finetune >= 0) c.rate = kSt3Finetune[c.st3Finetune];
   c.period = c.outPeriod = NotePeriod(m, real, c.finetune, c.rate);
-  c.targetPeriod = c.period;
+  c.targetPeriod = m.tracker == IT ? 0 : c.period;  // IT: no portamento until a note beside G
   c.trigger = true;
   c.panOffset = 0;  // IT: panbrello's swing stays after it until the next note
   c.startFrame = 0;

@@ -75,6 +75,7 @@ void TonePorta(Player &p, Channel &c) {
     c.period = c.period + speed > c.targetPeriod ? c.targetPeriod : c.period + speed;
   else if (c.period > c.targetPeriod)
     c.period = c.period - speed < c.targetPeriod ? c.targetPeriod : c.period - speed;
+  if (p.module->tracker == IT && c.period == c.targetPeriod) c.targetPeriod = 0;  // IT: arrived, done
   c.outPeriod = c.glissando ? GlissandoPeriod(*p.module, c.period, c.finetune, c.rate) : c.period;
 }
 
