@@ -127,8 +127,11 @@ void RowEffects(Player &p, Channel &c) {
     case FX_ST_VOLUME_SLIDE: ScreamVolumeSlide(p, c, param, true); break;
     case FX_ST_PORTA_DOWN: ScreamPorta(p, c, param, 1, true); break;
     case FX_ST_PORTA_UP: ScreamPorta(p, c, param, -1, true); break;
-    case FX_ST_VIBRATO_SLIDE:
-    case FX_ST_PORTA_SLIDE: ScreamVolumeSlide(p, c, param, true); break;
+    case FX_ST_PORTA_SLIDE:
+      // IT slides at the speed in G's memory, which E and F may share.
+      if (m.tracker == IT) c.portaSpeed = c.memory[m.linkedPorta ? MEM_E : MEM_G] * 4;
+      [[fallthrough]];
+    case FX_ST_VIBRATO_SLIDE: ScreamVolumeSlide(p, c, param, true); break;
     case FX_CHANNEL_VOLUME: c.channelVolume = param > 64 ? 64 : param; break;
     case FX_CHANNEL_SLIDE:
       c.channelVolume = Clamp(ScreamSlide(p, c.channelVolume, param, true), 0, 64);

@@ -275,6 +275,7 @@ TEST(It, PitchEffects) {
        -1.25, true},
       {"nor once it has arrived", "C-6 01\nD-6 .. .. GFF\n--- .. .. F04\n--- .. .. G04", 23, 3.25,
        true},
+      {"L slides at the speed E left in G's memory", "C-6 01 .. E04\n\nD-6 .. .. L00", 17, 0, true},
       {"a target not reached is kept", "C-6 01\nD-6 .. .. G01\n--- .. .. G00", 17, 0.625, true},
       {"H vibrato half as deep as ST3's, up first", "C-6 01 .. S32\n--- .. .. H88", 7, 31 / 64.0,
        true},
