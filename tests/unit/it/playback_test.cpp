@@ -365,13 +365,15 @@ TEST(It, NewNoteActions) {
     const char *name;
     int action;
     double level;  // of one note alone, on tick 9
+    const char *rows = "C-6 01\nC-7 01";
   } cases[] = {
       {"cut stops the old note", 0, 1},
       {"continue keeps it", 1, 2},
       {"note fade fades it out", 3, 1.5},
+      {"continue keeps one a tremor silenced", 1, 2, "C-6 01 .. I11\nC-7 01"},
   };
   for (const auto &c : cases) {
-    MwModule m = ItPattern("C-6 01\nC-7 01");
+    MwModule m = ItPattern(c.rows);
     m.instruments[0].newNoteAction = c.action;
     m.instruments[0].fadeout = 4096;
     Render r = RenderBytes(WriteIt(m), 0.3);
