@@ -109,6 +109,21 @@ TEST(It, PanningEffects) {
   ExpectLevels(ItPattern(""), cases, sizeof cases / sizeof *cases);
 }
 
+// An instrument's default panning (01: 48 of 64) is its notes', not the
+// channel's: a note of one without (02) plays at the channel's own again.
+TEST(It, InstrumentPanningIsTheNotes) {
+  MwModule m = ItPattern("");
+  m.instruments.push_back(m.instruments[0]);
+  m.instruments[0].defaultPanning = 48;
+  const LevelCase cases[] = {
+      {"the instrument's panning", "C-6 01\nC-6 02", 1, 0.5},
+      {"the next instrument's note: the channel's", "C-6 01\nC-6 02", 7, 1},
+      {"an X before it stays the channel's", "C-6 02 .. X00\nC-6 01\nC-6 02", 13, 2},
+      {"an X during the note stays", "C-6 01\n--- .. .. X00\nC-6 02", 13, 2},
+  };
+  ExpectLevels(m, cases, sizeof cases / sizeof *cases);
+}
+
 // Separation 8 moves the panning by 8/64 of the width per 8 keys from the
 // centre key (IT's C-5, written for our C-4): C-6 pans right by 96/256.
 TEST(It, PitchPanSeparation) {
