@@ -55,7 +55,8 @@ void EndNoteForNew(Player &p, Channel &c, int key, const Instrument *next) {
     Channel &b = p.channels[i];
     if (b.parent == self && Duplicate(m, b, key, next)) NoteAction(m, b, DuplicateAction(*next));
   }
-  if (!c.sample || c.gain <= 0) return;
+  // A note silent for a tremor still goes on.
+  if (!c.sample || (c.gain <= 0 && !c.tremorMuted)) return;
   // The duplicate check meets notes in the background: one cut by its new
   // note action never gets there.
   if (c.newNoteAction == 0) return;  // cut: the new note simply takes the voice

@@ -121,7 +121,7 @@ void RowEffects(Player &p, Channel &c) {
     }
     case FX_TREMOR:
       Recall(p, c.tremor, param);
-      if (m.tracker == ST3) Tremor(m, c);  // ST3 counts a row's first tick too
+      if (m.tracker == ST3 || m.tracker == IT) Tremor(m, c);  // they count a row's first tick too
       break;
     case FX_EXTRA_FINE:
       if ((param >> 4) == 1) SlidePeriod(p, c, -Recall(p, c.extraFineUp, param & 15));
@@ -133,8 +133,11 @@ void RowEffects(Player &p, Channel &c) {
     case FX_ST_VOLUME_SLIDE: ScreamVolumeSlide(p, c, param, true); break;
     case FX_ST_PORTA_DOWN: ScreamPorta(p, c, param, 1, true); break;
     case FX_ST_PORTA_UP: ScreamPorta(p, c, param, -1, true); break;
-    case FX_ST_VIBRATO_SLIDE:
-    case FX_ST_PORTA_SLIDE: ScreamVolumeSlide(p, c, param, true); break;
+    case FX_ST_PORTA_SLIDE:
+      // IT slides at the speed in G's memory, which E and F may share.
+      if (m.tracker == IT) c.portaSpeed = c.memory[m.linkedPorta ? MEM_E : MEM_G] * 4;
+      [[fallthrough]];
+    case FX_ST_VIBRATO_SLIDE: ScreamVolumeSlide(p, c, param, true); break;
     case FX_CHANNEL_VOLUME: c.channelVolume = param > 64 ? 64 : param, c.quickVolume = true; break;
     case FX_CHANNEL_SLIDE:
       c.channelVolume = Clamp(ScreamSlide(p, c.channelVolume, param, true), 0, 64);

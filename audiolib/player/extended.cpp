@@ -80,7 +80,7 @@ void ScreamSpecialFirstTick(Player &p, Channel &c, int param) {
   if (x == 6) p.extraTicks += y;  // S6x adds ticks to the row, summed over the channels (ST3 too)
   if (m.tracker == IT && x == 9 && y <= 1) c.surround = y;  // S91 on, S90 off
   if (x == 10) c.highOffset = uint8_t(y);                   // SAy: offset bits 16..19, in S3M too
-  if (m.tracker == ST3 && x == 2) St3Finetune(m, c, y);
+  if (x == 2) St3Finetune(m, c, y);  // IT too: the playing note takes its C5 speed from ST3's table
   if (m.tracker == IT && x == 15) c.macro = uint8_t(y);
   if (m.tracker == IT && x == 7) {
     if (y <= 2) PastNoteAction(p, c, y == 0 ? 0 : y + 1);

@@ -115,8 +115,10 @@ void Trigger(Player &p, Channel &c, int note) {
     c.st3Finetune = int8_t(x);
   if (m.tracker == ST3 && c.st3Finetune >= 0) c.rate = kSt3Finetune[c.st3Finetune];
   c.period = c.outPeriod = NotePeriod(m, real, c.finetune, c.rate);
-  // ProTracker's tone portamento aims at its own notes alone.
-  if (m.tracker != PROTRACKER) c.targetPeriod = c.period;
+  // ProTracker's and IT's tone portamento aim at their own notes alone; a
+  // note leaves IT's none.
+  if (m.tracker == IT) c.targetPeriod = 0;
+  else if (m.tracker != PROTRACKER) c.targetPeriod = c.period;
   c.trigger = true;
   c.panOffset = 0;  // IT: panbrello's swing stays after it until the next note
   c.startFrame = 0;
@@ -141,9 +143,12 @@ void Trigger(Player &p, Channel &c, int note) {
   c.lastStart = c.startFrame;
   if (!(c.vibWave & 4)) c.vibPos = 0;
   if (!(c.tremWave & 4)) c.tremPos = 0;
-  if (m.tracker != FT2) c.retrigCount = 0;  // FT2's Rxy counts on past a note without one
-  c.tremorPos = 0;
-  if (m.tracker != FT2) c.tremorMuted = false;
+  // FT2's Rxy and IT's retrigger and tremor count on across notes.
+  if (m.tracker != FT2 && m.tracker != IT) c.retrigCount = 0;
+  if (m.tracker != IT) {
+    c.tremorPos = 0;
+    if (m.tracker != FT2) c.tremorMuted = false;
+  }
   if (m.tracker == IT) {
     // IT restarts the envelopes on every note, instrument number or not.
     ResetEnvelopes(c);
@@ -156,8 +161,13 @@ void Trigger(Player &p, Channel &c, int note) {
     if (Rules(m).wholeLevels)
       c.noteScale = float(s.globalVolume * (ins.globalVolume >> 1) >> 6) * (1.0f / 64);
     else c.noteScale = float(s.globalVolume * ins.globalVolume) * (1.0f / (64 * 128));
+    // An instrument's default panning is its notes': the next note without
+    // one goes back to the channel's, unless an effect moved it meanwhile.
     // A default panning, the instrument's or the sample's, ends surround too.
-    if (ins.defaultPanning >= 0) c.panning = ins.defaultPanning, c.surround = false;
+    if (c.panning == c.instrumentPanning) c.panning = c.ownPanning;
+    c.ownPanning = c.panning, c.instrumentPanning = -1;
+    if (ins.defaultPanning >= 0)
+      c.panning = c.instrumentPanning = ins.defaultPanning, c.surround = false;
     if (s.hasPanning) c.panning = s.panning, c.surround = false;
     // IT pitch-pan separation: keys above the centre pan right, below it left.
     c.notePanOffset = (note - 1 - ins.pitchPanCentre) * ins.pitchPanSeparation / 2;

@@ -84,10 +84,18 @@ void Tremor(const Module &m, Channel &c) {
   // IT without old effects reads 0 as 1; the others add one to both.
   if (m.tracker == IT && !m.oldEffects) on += !on, off += !off;
   else on++, off++;
+  if (m.tracker == IT) {
+    // IT counts every tick of a tremor row down, its first too, while a note
+    // sounds, and where a part runs out turns to the other at the length it
+    // has then.
+    if (!c.sample) return;
+    if (!c.tremorPos)
+      c.tremorMuted = !c.tremorMuted, c.tremorPos = uint8_t(c.tremorMuted ? off : on);
+    c.tremorPos--;
+    return;
+  }
   // FT2 and ST3 mute from the step they leave, so a fresh tremor starts on.
-  bool leaving = m.tracker == FT2 || m.tracker == ST3;
-  if (leaving) c.tremorMuted = c.tremorPos >= on;
-  if (leaving) c.quickVolume = true;
+  c.tremorMuted = c.tremorPos >= on;
+  c.quickVolume = true;
   c.tremorPos = uint8_t((c.tremorPos + 1) % (on + off));
-  if (!leaving) c.tremorMuted = c.tremorPos >= on;
 }

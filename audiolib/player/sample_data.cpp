@@ -20,8 +20,8 @@ void SetSampleFrames(Sample &s, std::vector<float> frames, uint32_t loopStart, u
     // at its end and at its start, so the way back begins with the last
     // frame again and ends before the first: a round of 2 * length frames.
     // IT turns on the last frame and past the first, 2 * length - 1.
+    if (pingPong) s.pingPongBack = loopEnd;
     if (pingPong && loopLength > (turnOnEnds ? 2u : 1u)) {
-      s.pingPongBack = loopEnd;
       if (turnOnEnds) frames.push_back(frames[loopEnd - 1]);
       for (uint32_t i = loopEnd - 1; i > loopStart; i--) frames.push_back(frames[i]);
     }

@@ -22,6 +22,7 @@ void ResetPlayer(Player &p, const Module &m, bool loop) {
   for (size_t i = 0; i < size_t(m.channels); i++) {
     Channel &c = p.channels[i];
     c.panning = m.channelPanning[i];
+    c.tremorMuted = m.tracker == IT;  // IT's tremor starts as its off part runs out
     // Only S3M and IT fill the channel volume and muting tables.
     if (i < m.channelVolume.size()) c.channelVolume = m.channelVolume[i];
     if (i < m.channelMuted.size()) c.muted = m.channelMuted[i];

@@ -67,6 +67,9 @@ struct Channel {
   int panHeld = 0;           // the panbrello wave's value, -255..255
   bool surround = false;     // IT S91: centred, the right side in opposite phase
   int notePanOffset = 0;     // IT: this note's pitch-pan and random panning, -255..255
+  // IT: the channel's own panning 0..255 while a note plays at its
+  // instrument's, and that one (-1 = none)
+  int ownPanning = 0, instrumentPanning = -1;
   uint8_t volSlide = 0, fineVolUp = 0, fineVolDown = 0;
   uint8_t globalSlide = 0, panSlide = 0, offset = 0;
   uint8_t retrigVolume = 0, retrigSpeed = 0, retrigCount = 0;

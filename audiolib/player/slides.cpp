@@ -77,8 +77,10 @@ void TonePorta(Player &p, Channel &c) {
     c.period = c.period + speed > c.targetPeriod ? c.targetPeriod : c.period + speed;
   else if (c.period > c.targetPeriod)
     c.period = c.period - speed < c.targetPeriod ? c.targetPeriod : c.period - speed;
-  // ProTracker forgets a goal reached: a later 3xx without a note slides nowhere.
-  if (p.module->tracker == PROTRACKER && c.period == c.targetPeriod) c.targetPeriod = 0;
+  // ProTracker and IT forget a goal reached: a later portamento without a
+  // note slides nowhere.
+  int family = p.module->tracker;
+  if ((family == PROTRACKER || family == IT) && c.period == c.targetPeriod) c.targetPeriod = 0;
   c.outPeriod = c.glissando ? GlissandoPeriod(*p.module, c.period, c.finetune, c.rate) : c.period;
 }
 

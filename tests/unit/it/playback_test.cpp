@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "tests/unit/song/render.h"
 
@@ -79,6 +80,8 @@ TEST(It, VolumeEffects) {
       {"Q53 beside a note: first at tick 3", "C-6 01 .. Q53", 3, 48 / 64.0},
       {"Q53 without a note: at once, its count run out", "C-6 01\n--- .. .. Q53", 6, 48 / 64.0},
       {"and again 3 ticks on", "C-6 01\n--- .. .. Q53", 9, 32 / 64.0},
+      {"a note leaves the count: not yet on tick 1", "C-6 01 .. Q34\nC-6 01\n--- .. .. Q34", 13, 1},
+      {"a note leaves the count: on tick 2", "C-6 01 .. Q34\nC-6 01\n--- .. .. Q34", 14, 60 / 64.0},
       {"Qx0 retriggers on every tick", "C-6 01 .. Q70", 2, 0.25},
       {"Q0y changes no volume, whatever came before", "C-6 01 .. Q72\n--- .. .. Q03", 8, 0.25},
       {"an instrument alone plays a note cut by SCx again", "C-6 01 .. SC1\n--- 01", 7, 1},
@@ -152,6 +155,21 @@ TEST(It, PanningEffects) {
       {"S91 surround is centred", "C-6 01 .. X00\n--- .. .. S91", 7, 1},
   };
   ExpectLevels(ItPattern(""), cases, sizeof cases / sizeof *cases);
+}
+
+// An instrument's default panning (01: 48 of 64) is its notes', not the
+// channel's: a note of one without (02) plays at the channel's own again.
+TEST(It, InstrumentPanningIsTheNotes) {
+  MwModule m = ItPattern("");
+  m.instruments.push_back(m.instruments[0]);
+  m.instruments[0].defaultPanning = 48;
+  const LevelCase cases[] = {
+      {"the instrument's panning", "C-6 01\nC-6 02", 1, 0.5},
+      {"the next instrument's note: the channel's", "C-6 01\nC-6 02", 7, 1},
+      {"an X before it stays the channel's", "C-6 02 .. X00\nC-6 01\nC-6 02", 13, 2},
+      {"an X during the note stays", "C-6 01\n--- .. .. X00\nC-6 02", 13, 2},
+  };
+  ExpectLevels(m, cases, sizeof cases / sizeof *cases);
 }
 
 // Separation 8 moves the panning by 8/64 of the width per 8 keys from the
@@ -316,6 +334,12 @@ TEST(It, PitchEffects) {
       {"linear FE4: extra fine, 1/16 once", "C-6 01 .. FE4", 3, 1 / 16.0, true},
       {"Amiga F01: 4 periods a tick", "C-6 01 .. F01", 3, 12 * std::log2(428.0 / 416), false},
       {"G shares E/F memory: G00 after F10", "C-6 01 .. F10\nD-6 .. .. G00", 9, 2, true},
+      {"G has no target after a note without it", "C-6 01\n--- .. .. E04\n--- .. .. G04", 17, -1.25,
+       true},
+      {"nor once it has arrived", "C-6 01\nD-6 .. .. GFF\n--- .. .. F04\n--- .. .. G04", 23, 3.25,
+       true},
+      {"L slides at the speed E left in G's memory", "C-6 01 .. E04\n\nD-6 .. .. L00", 17, 0, true},
+      {"a target not reached is kept", "C-6 01\nD-6 .. .. G01\n--- .. .. G00", 17, 0.625, true},
       {"H vibrato half as deep as ST3's, up first", "C-6 01 .. S32\n--- .. .. H88", 7, 31 / 64.0,
        true},
       {"vibrato on the row's first tick too", "C-6 01\n--- .. .. H88", 6,
@@ -425,13 +449,15 @@ TEST(It, NewNoteActions) {
     const char *name;
     int action;
     double level;  // of one note alone, on tick 9
+    const char *rows = "C-6 01\nC-7 01";
   } cases[] = {
       {"cut stops the old note", 0, 1},
       {"continue keeps it", 1, 2},
       {"note fade fades it out", 3, 1.5},
+      {"continue keeps one a tremor silenced", 1, 2, "C-6 01 .. I11\nC-7 01"},
   };
   for (const auto &c : cases) {
-    MwModule m = ItPattern("C-6 01\nC-7 01");
+    MwModule m = ItPattern(c.rows);
     m.instruments[0].newNoteAction = c.action;
     m.instruments[0].fadeout = 4096;
     Render r = RenderBytes(WriteIt(m), 0.3);
@@ -591,6 +617,80 @@ TEST(It, SampleVibratoWaves) {
                   0.03)
           << c.name << " at " << k * 64;
     }
+  }
+}
+
+// S2x sets the playing note's C5 speed to ST3's finetune of x, whatever the
+// sample's own; the next note takes the sample's again. The wave: 32 frames.
+TEST(It, S2xSetsSt3Finetune) {
+  const struct {
+    const char *name, *rows;
+    int tick;
+    double hz;
+  } cases[] = {
+      {"S20 beside a note", "C-4 01 .. S20", 1, 7895 / 32.0},
+      {"S2F beside a note", "C-4 01 .. S2F", 1, 8757 / 32.0},
+      {"S20 alone on a playing note", "C-4 01\n--- .. .. S20", 7, 7895 / 32.0},
+      {"and on after it", "C-4 01\n--- .. .. S20\n", 13, 7895 / 32.0},
+      {"the next note plays at the sample's rate", "C-4 01 .. S20\nC-4 01", 7, 16726 / 32.0},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    m.instruments[0].samples[0].rate = 16726;
+    Render r = RenderBytes(WriteIt(m), 0.4);
+    EXPECT_NEAR(Frequency(r, TickStart(c.tick), TickEnd(c.tick)), c.hz, 1) << c.name;
+  }
+}
+
+// IT's tremor counts each tick of its rows down, a row's first too, and
+// only while a note sounds; a new note leaves the count where it is. Speed
+// 5; the ticks heard (#) and muted (.).
+TEST(It, TremorCount) {
+  const struct {
+    const char *name, *rows, *heard;
+  } cases[] = {
+      {"through a row's first tick", "C-4 01 .. I11\n--- .. .. I11", "#.#.#.#.#."},
+      {"a new note keeps the count", "C-4 01 .. I11\nC-4 01 .. I11", "#.#.#.#.#."},
+      {"no count while nothing sounds", "--- .. .. I11\n--- .. .. ...\nC-4 01 .. I11",
+       "..........#.#.#"},
+      {"a part takes its length as it starts",
+       "C-4 01 .. I21\n--- .. .. I21\nC-4 01 .. I13\n--- .. .. ...\n--- .. .. I31",
+       "##.##.##.##...######.###."},
+  };
+  double full = FullLevel();
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    m.speed = 5;
+    Render r = RenderBytes(WriteIt(m), 0.6);
+    std::string heard;
+    for (int t = 0; c.heard[t]; t++) heard += TickLevel(r, t) > full / 2 ? '#' : '.';
+    EXPECT_EQ(heard, c.heard) << c.name;
+  }
+}
+
+// A forward loop shorter than the voice's step per output frame ends the
+// voice once reached; a ping-pong loop of the same length goes on.
+TEST(It, LoopShorterThanAStepEnds) {
+  const struct {
+    const char *name;
+    uint32_t length, rate;  // loop frames; C-4's rate, 44100 = one frame a step
+    bool pingPong, sounds;
+  } cases[] = {
+      {"one frame at 1.5 frames a step ends", 1, 66150, false, false},
+      {"one frame at 0.7 frames a step holds", 1, 30000, false, true},
+      {"two frames at 1.5 frames a step hold", 2, 66150, false, true},
+      {"two frames at 2.5 frames a step end", 2, 110250, false, false},
+      {"a one-frame ping-pong loop holds", 1, 66150, true, true},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern("C-4 01");
+    MwSample &s = m.instruments[0].samples[0];
+    s.data.assign(64, 16000);
+    s.loopStart = 20, s.loopLength = c.length, s.pingPong = c.pingPong, s.rate = c.rate;
+    Render r = RenderBytes(WriteIt(m), 0.2);
+    double start = Level(r, 0, 10);
+    ASSERT_GT(start, 0.05) << c.name;
+    EXPECT_EQ(TickLevel(r, 6) > start / 2, c.sounds) << c.name;
   }
 }
 
