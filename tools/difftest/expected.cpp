@@ -26,9 +26,18 @@ bool TakeOutSpeedZero(MwModule &m) {
   return any;
 }
 
+// E8x (effect 14, parameter 8x): nothing in FT2, which lists no E8x.
+bool TakeOutE8x(MwModule &m) {
+  bool any = false;
+  for (MwPattern &p : m.patterns)
+    for (MwCell &c : p.cells)
+      if (c.effect == 14 && c.param >> 4 == 8) c.effect = c.param = 0, any = true;
+  return any;
+}
+
 }  // namespace
 
-const ExpectedRule kExpectedRules[1] = {{"F00", TakeOutSpeedZero}};
+const ExpectedRule kExpectedRules[2] = {{"F00", TakeOutSpeedZero}, {"E8x", TakeOutE8x}};
 
 void ReadExpected(const char *path, std::map<std::string, std::string> &list) {
   FILE *f = path ? fopen(path, "r") : nullptr;

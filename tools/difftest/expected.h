@@ -23,4 +23,4 @@ struct ExpectedRule {
   const char *name;
   bool (*takeOut)(MwModule &m);
 };
-extern const ExpectedRule kExpectedRules[1];
+extern const ExpectedRule kExpectedRules[2];

@@ -187,13 +187,13 @@ TEST(Trackers, HeadersCarryTheirFields) {
   }
 }
 
-// A list names seeds and rules; a rule it does not know is no entry, and
-// the F00 rule takes out speed 0 and nothing else.
+// A list names seeds and rules, and a rule it does not know is no entry;
+// each rule takes out its own command and nothing else.
 TEST(Expected, ListNamesSeedsAndRules) {
   std::string path = "expected-list.txt";  // in the folder the tests run in, under the build folder
   FILE *f = fopen(path.c_str(), "w");
   ASSERT_NE(f, nullptr);
-  fputs("# comment\nmod pt 12 a seed\nmod pt F00 speed zero\nxm ft2 E8x not a rule\n", f);
+  fputs("# comment\nmod pt 12 a seed\nmod pt F00 speed zero\nxm ft2 Z00 not a rule\n", f);
   fclose(f);
   std::map<std::string, std::string> list;
   ReadExpected(path.c_str(), list);
@@ -202,17 +202,29 @@ TEST(Expected, ListNamesSeedsAndRules) {
   EXPECT_EQ(list[ExpectedKey("mod", "pt", 12)], "a seed");
   EXPECT_EQ(list[ExpectedKey("mod", "pt", "F00")], "speed zero");
 
-  MwModule m;
-  m.patterns.resize(1);
-  m.patterns[0].cells.resize(3);
-  m.patterns[0].cells[0].effect = 15;  // F00
-  m.patterns[0].cells[1].effect = 15, m.patterns[0].cells[1].param = 6;
-  m.patterns[0].cells[2].effect = 12;  // C00
-  EXPECT_TRUE(kExpectedRules[0].takeOut(m));
-  EXPECT_EQ(m.patterns[0].cells[0].effect, 0);
-  EXPECT_EQ(m.patterns[0].cells[1].effect, 15);
-  EXPECT_EQ(m.patterns[0].cells[2].effect, 12);
-  EXPECT_FALSE(kExpectedRules[0].takeOut(m));
+  struct Case {
+    const char *rule;
+    uint8_t effect, param;
+    bool takenOut;
+  } cases[] = {
+      {"F00", 15, 0x00, true}, {"F00", 15, 0x06, false}, {"F00", 12, 0x00, false},
+      {"E8x", 14, 0x84, true}, {"E8x", 14, 0x80, true},  {"E8x", 14, 0x94, false},
+      {"E8x", 8, 0x80, false},
+  };
+  for (const Case &c : cases) {
+    const ExpectedRule *rule = nullptr;
+    for (const ExpectedRule &r : kExpectedRules)
+      if (std::string(r.name) == c.rule) rule = &r;
+    ASSERT_NE(rule, nullptr) << c.rule;
+    MwModule m;
+    m.patterns.resize(1);
+    m.patterns[0].cells.resize(2);
+    m.patterns[0].cells[1].effect = c.effect, m.patterns[0].cells[1].param = c.param;
+    EXPECT_EQ(rule->takeOut(m), c.takenOut)
+        << c.rule << " " << int(c.effect) << " " << int(c.param);
+    EXPECT_EQ(m.patterns[0].cells[1].effect, c.takenOut ? 0 : c.effect) << c.rule;
+    EXPECT_FALSE(rule->takeOut(m)) << c.rule;
+  }
 }
 
 }  // namespace
