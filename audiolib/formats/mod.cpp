@@ -142,10 +142,12 @@ bool LoadMod(const uint8_t *data, size_t size, Module &m) {
   bool amiga = false;
   for (const char *sig : kAmigaFour) amiga = amiga || !memcmp(data + 1080, sig, 4);
   bool noise = !memcmp(data + 1080, "M&K!", 4) || !memcmp(data + 1080, "N.T.", 4);
-  SetSaver(m, soundtracker ? SAVED_SOUNDTRACKER
-              : noise      ? SAVED_NOISETRACKER
-              : amiga      ? SAVED_PROTRACKER
-                           : SAVED_PC_MOD);
+  bool startrekker = !memcmp(data + 1080, "FLT4", 4);
+  SetSaver(m, soundtracker  ? SAVED_SOUNDTRACKER
+              : noise       ? SAVED_NOISETRACKER
+              : startrekker ? SAVED_STARTREKKER
+              : amiga       ? SAVED_PROTRACKER
+                            : SAVED_PC_MOD);
   m.restart = data[orders + 1] < length ? data[orders + 1] : 0;
   m.orders.assign(data + orders + 2, data + orders + 2 + length);
   m.channelPanning.resize(size_t(channels));
@@ -171,7 +173,8 @@ bool LoadMod(const uint8_t *data, size_t size, Module &m) {
   if (PansOnS3mScale(m)) DoubleS3mPanning(m);
   // ProTracker writes notes from C-1 to B-3 alone: a note past them says a
   // PC tracker saved the file under its signature, and it plays as theirs.
-  if (m.saver == SAVED_PROTRACKER && NotePastThreeOctaves(m)) SetSaver(m, SAVED_PC_MOD);
+  if ((m.saver == SAVED_PROTRACKER || m.saver == SAVED_STARTREKKER) && NotePastThreeOctaves(m))
+    SetSaver(m, SAVED_PC_MOD);
   // NoiseTracker wrote M.K. too: a file that keeps to its effects may be its.
   else if (m.saver == SAVED_PROTRACKER && !memcmp(data + 1080, "M.K.", 4) &&
            NoiseTrackerEffectsAlone(m))

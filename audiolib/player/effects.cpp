@@ -78,7 +78,8 @@ void RowEffects(Player &p, Channel &c) {
     }
     case FX_EXTENDED: ExtendedFirstTick(p, c, param >> 4, param & 15); break;
     case FX_SPEED:
-      if (param >= 32) p.bpm = param;
+      if (Rules(m).speedOnly) p.speed = param < 31 ? (param ? param : p.speed) : 31;
+      else if (param >= 32) p.bpm = param;
       else if (param) p.speed = param;
       else if (m.tracker == PROTRACKER)
         p.jump = true, p.jumpOrder = int(m.orders.size());  // F00 stops

@@ -85,6 +85,14 @@ static constexpr TrackerRules NoiseTracker() {
   return r;
 }
 
+// Startrekker times its rows by the display alone: Fxx is a speed,
+// however large.
+static constexpr TrackerRules Startrekker() {
+  TrackerRules r = ProTracker("Startrekker");
+  r.speedOnly = true;
+  return r;
+}
+
 // The PC trackers play MODs without ProTracker's sample offset and swap,
 // with notes past its three octaves, slide down as far as a period goes
 // and up to period 14, time a tempo's own tick by it, loop from the start
@@ -223,6 +231,7 @@ const TrackerRules kTrackers[SAVED_COUNT] = {
     ProTracker("ProTracker"),
     Soundtracker(),
     NoiseTracker(),
+    Startrekker(),
     PcMod(),
     St3("Scream Tracker 3"),
     ItS3m(),

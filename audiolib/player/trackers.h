@@ -45,6 +45,7 @@ struct TrackerRules {
   int32_t heardMin = 1, heardMax = 1 << 30;  // a period past these plays as the limit
   bool st3Periods = false;                   // S3M: notes take ST3's whole-number periods
   uint32_t rateMax = 0xFFFFF;                // S3M: the highest C2SPD, in Hz
+  bool speedOnly = false;  // MOD: Fxx sets the speed alone, 31 at most, never the tempo (Startrekker)
   uint8_t tempoSlideMin = 32;                // T0x slides the tempo down to this BPM
   bool slowHeaderTempo = true;      // S3M: a header's tempo below that plays at it, not at 125
   bool finetuneSixteenths = false;  // XM: finetunes in 16ths of a semitone, as FT2 keeps them
@@ -96,6 +97,7 @@ enum SavedBy : uint8_t {
   SAVED_PROTRACKER,        // MOD: M.K. and its kin, 4 channels
   SAVED_SOUNDTRACKER,      // MOD: 15 instruments, no signature
   SAVED_NOISETRACKER,      // MOD: N.T. and M&K!, and M.K. files with NoiseTracker's effects alone
+  SAVED_STARTREKKER,       // MOD: FLT4
   SAVED_PC_MOD,            // MOD: the PC trackers' 1 to 32 channels (xCHN, xxCH, 4CHN, FLT...),
                            // and M.K. files with notes past ProTracker's three octaves
   SAVED_ST3,               // S3M: Scream Tracker 3, and whatever is not recognised

@@ -111,6 +111,24 @@ TEST(Timing, NoiseTrackerBreaksToTheFirstRow) {
   }
 }
 
+// Startrekker's FLT4 files time rows by the display alone: Fxx is a speed
+// however large, held at 31; ProTracker's F20 and up are tempos.
+TEST(Timing, StartrekkerTakesEveryFxxAsASpeed) {
+  const struct {
+    const char *signature, *row;
+    double rows;  // at 0.12 s, speed 6 at 125 BPM
+  } cases[] = {
+      {"FLT4", "--- .. .. F10", 64 * 16 / 6.0},       {"FLT4", "--- .. .. F21", 64 * 31 / 6.0},
+      {"FLT4", "--- .. .. FFF", 64 * 31 / 6.0},       {"FLT4", "--- .. .. F00", 64},
+      {"M.K.", "--- .. .. FFA", 64 / 2.0 + 1 / 12.0},  // its first tick still at 125 BPM
+  };
+  for (const auto &c : cases) {
+    MwModule m = Patterns({c.row}, {0}, 4, true);
+    m.signature = c.signature;
+    EXPECT_NEAR(LengthOf(WriteMod(m)), c.rows * 0.12, 1e-6) << c.signature << " " << c.row;
+  }
+}
+
 TEST(Timing, PrescanAgreesWithRendering) {
   MwModule m = Patterns({"C-4 01 .. F02", "--- .. .. F96"}, {0, 1});
   std::vector<uint8_t> bytes = WriteXm(m);
