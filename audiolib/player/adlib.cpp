@@ -36,7 +36,7 @@ void UpdateAdlib(Opl &opl, const Module &m, const Channel &c, int voice) {
     for (int i = 0; i < 10; i++) OplWrite(opl, kRegister[i / 2] + (i & 1 ? car : mod), s->adlib[i]);
     OplWrite(opl, 0xC0 + voice, s->adlib[10]);
   }
-  int volume = HeardVolume(m, c);
+  int volume = int(HeardVolume(m, c));  // ST3 keeps whole steps
   OplWrite(opl, 0x40 + car, TotalLevel(s->adlib[3], volume));
   // Side by side, the modulator is heard too and follows the volume as well.
   if (s->adlib[10] & 1) OplWrite(opl, 0x40 + mod, TotalLevel(s->adlib[2], volume));

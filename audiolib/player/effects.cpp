@@ -43,8 +43,10 @@ void RowEffects(Player &p, Channel &c) {
       if (param >> 4) c.tremSpeed = uint8_t((param >> 4) * 4);
       if (param & 15) c.tremDepth = uint8_t(param & 15);
       // FT2 and ST3 hold the tremolo on the row's first tick, where ProTracker
-      // plays the volume itself; it moves on after.
-      if (m.tracker != IT && !Rules(m).tremoloRowPlain) Tremolo(m, c, false);
+      // plays the volume itself; it moves on after. IT plays it and moves on,
+      // but with old effects holds it as FT2 does.
+      if (m.tracker == IT) Tremolo(m, c, !m.oldEffects);
+      else if (!Rules(m).tremoloRowPlain) Tremolo(m, c, false);
       break;
     case FX_PANNING: SetPanning(c, param); break;
     case FX_SURROUND: c.surround = true; break;

@@ -128,8 +128,8 @@ void FinishTick(Player &p, Channel &c) {
     if (!it) vibrato = Ft2AutoVibrato(c, ins->vibrato);
     else if (c.sample) vibratoUp = ItAutoVibrato(c, c.sample->vibrato);
   }
-  int volume = c.muted ? 0 : HeardVolume(m, c);
-  float level = float(volume * envVolume) * float(c.channelVolume) * c.noteScale *
+  float volume = c.muted ? 0 : HeardVolume(m, c);
+  float level = volume * float(envVolume) * float(c.channelVolume) * c.noteScale *
                 (1.0f / (64.0f * 64.0f * 64.0f)) / float(scale);
   // The reference mixes a note's volume, envelope, channel and sample
   // volumes in whole steps, 16 per step of the mixing volume at full level.

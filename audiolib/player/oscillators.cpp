@@ -18,10 +18,25 @@ static int St3Wave(int wave, uint8_t pos) {
   return Waveform(wave, pos);
 }
 
+// IT's own waves, peaking at 64: its sine is 64 sin rounded, its ramp falls
+// from the top, and its square is full, then nothing.
+static int ItWave(int wave, uint8_t pos) {
+  static const uint8_t sine[32] = {0,  6,  12, 19, 24, 30, 36, 41, 45, 49, 53, 56, 59, 61, 63, 64,
+                                   64, 64, 63, 61, 59, 56, 53, 49, 45, 41, 36, 30, 24, 19, 12, 6};
+  int i = pos >> 2 & 63;
+  switch (wave & 3) {
+    case 0: return i < 32 ? sine[i] : -sine[i - 32];
+    case 1: return 64 - 2 * i;
+    case 2: return i < 32 ? 64 : 0;
+  }
+  return Waveform(wave, pos) / 4;
+}
+
 // The wave at `pos`. FT2 and ProTracker play the "random" wave as a square;
 // ST3 and IT as random.
 static int LfoValue(const Module &m, int wave, uint8_t pos) {
   if (m.tracker == ST3) return St3Wave(wave, pos);
+  if (m.tracker == IT) return ItWave(wave, pos);
   return Waveform((wave & 3) == 3 && Rules(m).randomAsSquare ? 2 : wave, pos);
 }
 
@@ -54,9 +69,15 @@ void Tremolo(const Module &m, Channel &c, bool advance) {
   int v =
       LfoValue(m, c.tremWave, ramp ? uint8_t((c.tremPos & 0x7F) | (c.vibPos & 0x80)) : c.tremPos);
   if (ramp && (v < 0) != ((c.tremPos & 0x80) != 0)) v = -v;
-  // A MOD's channel at volume 0 stays silent under the tremolo, as the reference plays it.
-  int volume = Clamp(c.volume + v * c.tremDepth / Rules(m).tremoloScale, 0, 64);
-  c.outVolume = m.tracker == PROTRACKER && !c.volume ? 0 : volume;
+  if (m.tracker == IT) {
+    // IT keeps the swing in quarter steps.
+    int quarters = Clamp(c.volume * 4 + v * c.tremDepth / 8, 0, 256);
+    c.outVolume = quarters >> 2, c.outQuarters = uint8_t(quarters & 3);
+  } else {
+    // A MOD's channel at volume 0 stays silent under the tremolo, as the reference plays it.
+    int volume = Clamp(c.volume + v * c.tremDepth / Rules(m).tremoloScale, 0, 64);
+    c.outVolume = m.tracker == PROTRACKER && !c.volume ? 0 : volume;
+  }
   c.tremSwing = true;
   if (advance) c.tremPos = uint8_t(c.tremPos + c.tremSpeed);
 }

@@ -103,7 +103,7 @@ bool PlayTick(Player &p) {
       // FT2 and ST3 hold a glissando's semitone on the ticks it does not slide.
       bool held = c.glissando && (p.module->tracker == FT2 || Rules(*p.module).st3Periods);
       c.outPeriod = held ? GlissandoPeriod(*p.module, c.period, c.finetune, c.rate) : c.period;
-      c.outVolume = c.volume;
+      c.outVolume = c.volume, c.outQuarters = 0;
       c.tremSwung = c.tremSwing, c.tremSwing = c.numberGlide = false;
       if (p.module->tracker != IT) c.panOffset = 0;  // IT keeps panbrello's swing
     }

@@ -99,6 +99,7 @@ struct Channel {
   // Out, for this tick.
   int outPeriod = 0;         // after vibrato and arpeggio
   int outVolume = 0;         // 0..64 after tremolo and tremor
+  uint8_t outQuarters = 0;   // IT: the tremolo's quarter steps over outVolume, 0..3
   int panOffset = 0;         // panbrello's move of the panning, -120..120
   bool tremSwing = false;    // the tremolo moved the volume this tick
   bool tremSwung = false;    // and on the tick before: MOD glides both over the tick
@@ -220,9 +221,11 @@ inline bool EnvelopeOn(const Envelope &e, const Channel &c, int bit) {
   return e.on ? !(c.envelopesOff & bit) : (c.envelopesOn & bit) && e.count;
 }
 void FinishTick(Player &p, Channel &c);
-// The volume heard this tick, 0..64: a tremor may mute it (FT2 until the volume changes).
-inline int HeardVolume(const Module &m, const Channel &c) {
-  return c.tremorMuted && (m.tracker == FT2 || c.cell.effect == FX_TREMOR) ? 0 : c.outVolume;
+// The volume heard this tick, 0..64 (IT's tremolo in quarter steps): a tremor may
+// mute it (FT2 until the volume changes).
+inline float HeardVolume(const Module &m, const Channel &c) {
+  bool muted = c.tremorMuted && (m.tracker == FT2 || c.cell.effect == FX_TREMOR);
+  return muted ? 0 : float(c.outVolume) + float(c.outQuarters) / 4;
 }
 
 // ST3's AdLib channels (adlib.cpp).

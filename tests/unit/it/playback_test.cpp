@@ -642,6 +642,36 @@ TEST(It, S2xSetsSt3Finetune) {
   }
 }
 
+// IT's tremolo: waves peaking at 64, a swing of depth * wave / 32 kept in
+// quarter steps, played on a row's first tick too and moved on after each
+// read (with old effects the first tick holds). The note at volume 32; the
+// ticks are ones the volume rises to, so the glide ends on the level.
+TEST(It, TremoloInQuarterSteps) {
+  const struct {
+    const char *name, *rows;
+    bool oldEffects;
+    int tick;
+    double volume;
+  } cases[] = {
+      {"sine at depth 4: 45 of 64 is 5.5", "C-6 01 30 R84\n--- .. .. R84", false, 1, 37.5},
+      {"and its peak 8", "C-6 01 30 R84\n--- .. .. R84", false, 2, 40},
+      {"depth 1 moves by a quarter step", "C-6 01 30 R41", false, 1, 32.75},
+      {"a row's first tick plays the next step", "C-6 01 30 R24\n--- .. .. R24", false, 6, 39.25},
+      {"old effects hold the first tick", "C-6 01 30 R84\n--- .. .. R84", true, 1, 32},
+      {"and move on after", "C-6 01 30 R84\n--- .. .. R84", true, 2, 37.5},
+      {"ramp falls from the top", "C-6 01 30 S41\n--- .. .. R1F", false, 8, 60},
+      {"square holds the top", "C-6 01 30 S42\n--- .. .. R2F", false, 7, 62},
+      {"held at full volume", "C-6 01 4C R4F", false, 1, 64},
+  };
+  double full = FullLevel();
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    m.oldEffects = c.oldEffects;
+    double volume = TickLevel(RenderBytes(WriteIt(m), 0.3), c.tick) / full * 64;
+    EXPECT_NEAR(volume, c.volume, 0.05) << c.name;
+  }
+}
+
 // IT's tremor counts each tick of its rows down, a row's first too, and
 // only while a note sounds; a new note leaves the count where it is. Speed
 // 5; the ticks heard (#) and muted (.).
