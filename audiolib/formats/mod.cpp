@@ -173,8 +173,7 @@ bool LoadMod(const uint8_t *data, size_t size, Module &m) {
   if (PansOnS3mScale(m)) DoubleS3mPanning(m);
   // ProTracker writes notes from C-1 to B-3 alone: a note past them says a
   // PC tracker saved the file under its signature, and it plays as theirs.
-  if ((m.saver == SAVED_PROTRACKER || m.saver == SAVED_STARTREKKER) && NotePastThreeOctaves(m))
-    SetSaver(m, SAVED_PC_MOD);
+  if (m.saver == SAVED_PROTRACKER && NotePastThreeOctaves(m)) SetSaver(m, SAVED_PC_MOD);
   // NoiseTracker wrote M.K. too: a file that keeps to its effects may be its.
   else if (m.saver == SAVED_PROTRACKER && !memcmp(data + 1080, "M.K.", 4) &&
            NoiseTrackerEffectsAlone(m))

@@ -85,14 +85,6 @@ static constexpr TrackerRules NoiseTracker() {
   return r;
 }
 
-// Startrekker times its rows by the display alone: Fxx is a speed,
-// however large.
-static constexpr TrackerRules Startrekker() {
-  TrackerRules r = ProTracker("Startrekker");
-  r.speedOnly = true;
-  return r;
-}
-
 // The PC trackers play MODs without ProTracker's sample offset and swap,
 // with notes past its three octaves, slide down as far as a period goes
 // and up to period 14, time a tempo's own tick by it, loop from the start
@@ -107,6 +99,15 @@ static constexpr TrackerRules PcMod() {
   r.wholeBeforeLoop = false;
   r.periodMin = 14 * 4;
   r.periodMax = 1 << 24;
+  return r;
+}
+
+// Startrekker plays its FLT4 files as the PC trackers play MODs, but times
+// its rows by the display alone: Fxx is a speed, however large.
+static constexpr TrackerRules Startrekker() {
+  TrackerRules r = PcMod();
+  r.name = "Startrekker";
+  r.speedOnly = true;
   return r;
 }
 

@@ -112,14 +112,18 @@ TEST(Timing, NoiseTrackerBreaksToTheFirstRow) {
 }
 
 // Startrekker's FLT4 files time rows by the display alone: Fxx is a speed
-// however large, held at 31; ProTracker's F20 and up are tempos.
+// however large, held at 31, notes past ProTracker's octaves or not;
+// ProTracker's F20 and up are tempos.
 TEST(Timing, StartrekkerTakesEveryFxxAsASpeed) {
   const struct {
     const char *signature, *row;
     double rows;  // at 0.12 s, speed 6 at 125 BPM
   } cases[] = {
-      {"FLT4", "--- .. .. F10", 64 * 16 / 6.0},       {"FLT4", "--- .. .. F21", 64 * 31 / 6.0},
-      {"FLT4", "--- .. .. FFF", 64 * 31 / 6.0},       {"FLT4", "--- .. .. F00", 64},
+      {"FLT4", "--- .. .. F10", 64 * 16 / 6.0},
+      {"FLT4", "--- .. .. F21", 64 * 31 / 6.0},
+      {"FLT4", "--- .. .. FFF", 64 * 31 / 6.0},
+      {"FLT4", "C-6 .. .. F21", 64 * 31 / 6.0},
+      {"FLT4", "--- .. .. F00", 64},
       {"M.K.", "--- .. .. FFA", 64 / 2.0 + 1 / 12.0},  // its first tick still at 125 BPM
   };
   for (const auto &c : cases) {
