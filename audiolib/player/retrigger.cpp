@@ -3,6 +3,9 @@
 #include "player/trackers.h"
 
 void Retrigger(const Module &m, Channel &c) {
+  // IT's filter goes on through a retrigger as the voice does, unless a
+  // note started it afresh on this tick.
+  if (m.tracker == IT && !c.trigger) c.keepFilter = true;
   // ST3 retriggers no AdLib note: its envelope goes on as it was.
   c.trigger = c.sample && !c.sample->isAdlib;
   c.startFrame = 0;

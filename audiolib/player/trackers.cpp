@@ -191,6 +191,7 @@ static constexpr TrackerRules SchismIt() {
   r.periodParts = 1;
   r.periodMax = 1 << 24;  // whole periods leave room for IT's lowest notes
   r.wholeHertz = false;
+  r.instrumentPanningKept = true;
   return r;
 }
 
@@ -204,6 +205,7 @@ static constexpr TrackerRules ModPlugIt() {
   // the envelopes afresh.
   r.carryFromFading = false;
   r.wholeHertz = false;  // a note plays at its exact frequency
+  r.instrumentPanningKept = true;
   return r;
 }
 

@@ -4,6 +4,7 @@
 // opens again. Speed 6: row r tick t is tick 6r+t.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/unit/song/render.h"
@@ -197,6 +198,22 @@ TEST(ItFilter, WhenTheFilterStartsStaysAndOpens) {
        "C-4 05 .. Z40\n--- .. .. Z7F\nC-5 05 .. G01", 15, 2000, 0.1, 0.25},
   };
   ExpectLevels({plain, low, nna, silent, twoSamples}, {}, cases, sizeof cases / sizeof *cases);
+}
+
+// A retrigger restarts the sample under the filter, which goes on as it
+// was: a constant sample through a resonant filter stays settled across
+// Q03's retriggers on ticks 3 and 6, where a filter started afresh rings.
+TEST(ItFilter, RetriggerKeepsTheFilterGoing) {
+  MwInstrument flat = LoopedInstrument(std::vector<int16_t>(64, 8000), true);
+  flat.filterCutoff = 52, flat.filterResonance = 108;
+  Render r = RenderBytes(WriteIt(ItSong({flat}, "C-4 01 .. Q03")), 0.2);
+  ASSERT_GT(r.left.size(), TickStart(8));
+  double settled = r.left[TickStart(3) - 200];
+  ASSERT_GT(std::fabs(settled), 0.02);
+  double most = 0;
+  for (size_t i = TickStart(3) - 100; i < TickStart(8); i++)
+    most = std::max(most, std::fabs(r.left[i] - settled));
+  EXPECT_LT(most, 0.01 * std::fabs(settled));
 }
 
 TEST(ItFilter, EmbeddedMacros) {

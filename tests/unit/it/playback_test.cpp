@@ -172,6 +172,29 @@ TEST(It, InstrumentPanningIsTheNotes) {
   ExpectLevels(m, cases, sizeof cases / sizeof *cases);
 }
 
+// Schism Tracker's and ModPlug Tracker's files keep the instrument's
+// panning as the channel's, as a sample's: 02's note stays where 01 put it.
+TEST(It, InstrumentPanningKeptByTheSaver) {
+  const struct {
+    const char *saver;
+    int createdWith, compatibleWith;
+    double level;  // the left side on tick 7 (02's note), of tick 1's (01's)
+  } cases[] = {
+      {"Impulse Tracker", 0x0214, 0x0214, 2},
+      {"Schism Tracker", 0x1050, 0x0214, 1},
+      {"ModPlug Tracker", 0x0217, 0x0200, 1},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern("C-6 01\nC-6 02");
+    m.instruments.push_back(m.instruments[0]);
+    m.instruments[0].defaultPanning = 48;
+    m.createdWith = c.createdWith, m.compatibleWith = c.compatibleWith;
+    Render r = RenderBytes(WriteIt(m), 0.2);
+    ASSERT_GT(TickLevel(r, 1), 0.01) << c.saver;
+    EXPECT_NEAR(TickLevel(r, 7) / TickLevel(r, 1), c.level, 0.05) << c.saver;
+  }
+}
+
 // Separation 8 moves the panning by 8/64 of the width per 8 keys from the
 // centre key (IT's C-5, written for our C-4): C-6 pans right by 96/256.
 TEST(It, PitchPanSeparation) {
