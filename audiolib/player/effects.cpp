@@ -80,8 +80,10 @@ void RowEffects(Player &p, Channel &c) {
     }
     case FX_EXTENDED: ExtendedFirstTick(p, c, param >> 4, param & 15); break;
     case FX_SPEED:
-      if (Rules(m).speedOnly) p.speed = param < 31 ? (param ? param : p.speed) : 31;
-      else if (param >= 32) p.bpm = param;
+      if (int only = Rules(m).speedOnly) {
+        int speed = only == 15 ? param & 15 : param < 31 ? param : 31;
+        if (speed) p.speed = speed;
+      } else if (param >= 32) p.bpm = param;
       else if (param) p.speed = param;
       else if (m.tracker == PROTRACKER)
         p.jump = true, p.jumpOrder = int(m.orders.size());  // F00 stops

@@ -70,10 +70,11 @@ static constexpr TrackerRules ProTracker(const char *name) {
 }
 
 // Soundtracker plays a looped sample from its loop start (the loader cuts
-// what comes before).
+// what comes before), and its Fxx is a speed of one digit.
 static constexpr TrackerRules Soundtracker() {
   TrackerRules r = ProTracker("Soundtracker");
   r.wholeBeforeLoop = false;
+  r.speedOnly = 15;
   return r;
 }
 
@@ -107,7 +108,7 @@ static constexpr TrackerRules PcMod() {
 static constexpr TrackerRules Startrekker() {
   TrackerRules r = PcMod();
   r.name = "Startrekker";
-  r.speedOnly = true;
+  r.speedOnly = 31;
   return r;
 }
 

@@ -45,8 +45,9 @@ struct TrackerRules {
   int32_t heardMin = 1, heardMax = 1 << 30;  // a period past these plays as the limit
   bool st3Periods = false;                   // S3M: notes take ST3's whole-number periods
   uint32_t rateMax = 0xFFFFF;                // S3M: the highest C2SPD, in Hz
-  // MOD: Fxx sets the speed alone, 31 at most, never the tempo (Startrekker)
-  bool speedOnly = false;
+  // MOD: Fxx sets the speed alone, never the tempo, and 0 nothing: 31 holds
+  // it at 31 (Startrekker), 15 takes its low digit (Soundtracker); 0 = no
+  uint8_t speedOnly = 0;
   uint8_t tempoSlideMin = 32;       // T0x slides the tempo down to this BPM
   bool slowHeaderTempo = true;      // S3M: a header's tempo below that plays at it, not at 125
   bool finetuneSixteenths = false;  // XM: finetunes in 16ths of a semitone, as FT2 keeps them

@@ -111,10 +111,11 @@ TEST(Timing, NoiseTrackerBreaksToTheFirstRow) {
   }
 }
 
-// Startrekker's FLT4 files time rows by the display alone: Fxx is a speed
-// however large, held at 31, notes past ProTracker's octaves or not;
-// ProTracker's F20 and up are tempos.
-TEST(Timing, StartrekkerTakesEveryFxxAsASpeed) {
+// Startrekker's FLT4 files and Soundtracker's (no signature) time rows by
+// the display alone: Fxx is a speed, Startrekker's however large, held at
+// 31, notes past ProTracker's octaves or not, Soundtracker's its low digit;
+// F00 is nothing in both. ProTracker's F20 and up are tempos.
+TEST(Timing, AmigaTrackersWithoutTempos) {
   const struct {
     const char *signature, *row;
     double rows;  // at 0.12 s, speed 6 at 125 BPM
@@ -124,6 +125,9 @@ TEST(Timing, StartrekkerTakesEveryFxxAsASpeed) {
       {"FLT4", "--- .. .. FFF", 64 * 31 / 6.0},
       {"FLT4", "C-6 .. .. F21", 64 * 31 / 6.0},
       {"FLT4", "--- .. .. F00", 64},
+      {"", "--- .. .. F0A", 64 * 10 / 6.0},
+      {"", "--- .. .. F21", 64 / 6.0},
+      {"", "--- .. .. F00", 64},
       {"M.K.", "--- .. .. FFA", 64 / 2.0 + 1 / 12.0},  // its first tick still at 125 BPM
   };
   for (const auto &c : cases) {
