@@ -92,7 +92,12 @@ static int TableNote(const Module &m, int period, int finetune) {
   auto reached = [&](int n) {
     return period >= (up > 127 ? TablePeriod(m, n + 1, up - 128) : TablePeriod(m, n, up));
   };
-  while (note < last && !reached(note)) note++;
+  // The table falls note by note: halve the range.
+  while (note < last) {
+    int mid = (note + last) / 2;
+    if (reached(mid)) last = mid;
+    else note = mid + 1;
+  }
   return note;
 }
 
