@@ -44,7 +44,7 @@ static int Ft2AutoVibratoWave(int type, int pos) {
     case 2: return (((pos >> 1) + 64) & 127) - 64;
     case 3: return ((64 - (pos >> 1)) & 127) - 64;
   }
-  return -int(lround(64 * std::sin(pos * (6.283185307179586 / 256))));
+  return -Sine64(pos);
 }
 
 // FT2 swings `depth` periods (64 a semitone) each way, its offset cut
@@ -64,7 +64,7 @@ static int Ft2AutoVibrato(Channel &c, const AutoVibrato &vib) {
 static int ItAutoVibratoWave(int type, int pos) {
   if (type == 1 || type == 3) return pos < 128 ? 64 : 0;
   if (type == 2) return 64 - (pos >> 1);
-  return int(lround(64 * std::sin(pos * (6.283185307179586 / 256))));
+  return Sine64(pos);
 }
 
 // IT grows the depth by its growth each tick, reads the wave, then moves

@@ -299,8 +299,7 @@ static float LastPlayed(const Voice &v, const Sample &s, const float *data, bool
 static void LeaveTail(const Voice &v, float l, float r, size_t ahead, size_t at,
                       MixScratch &scratch) {
   float gl = v.left, gr = v.right;
-  if (v.ramp && ahead >= v.ramp) gl = v.targetLeft, gr = v.targetRight;
-  else if (v.ramp) GainsAt(v, ahead, gl, gr);
+  if (v.ramp) GainsAt(v, std::min<size_t>(ahead, v.ramp), gl, gr);
   if (l * gl != 0 || r * gr != 0) scratch.tails.push_back({at, l * gl, r * gr});
 }
 

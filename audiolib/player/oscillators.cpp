@@ -21,11 +21,9 @@ static int St3Wave(int wave, uint8_t pos) {
 // IT's own waves, peaking at 64: its sine is 64 sin rounded, its ramp falls
 // from the top, and its square is full, then nothing.
 static int ItWave(int wave, uint8_t pos) {
-  static const uint8_t sine[32] = {0,  6,  12, 19, 24, 30, 36, 41, 45, 49, 53, 56, 59, 61, 63, 64,
-                                   64, 64, 63, 61, 59, 56, 53, 49, 45, 41, 36, 30, 24, 19, 12, 6};
   int i = pos >> 2 & 63;
   switch (wave & 3) {
-    case 0: return i < 32 ? sine[i] : -sine[i - 32];
+    case 0: return Sine64(i * 4);
     case 1: return 64 - 2 * i;
     case 2: return i < 32 ? 64 : 0;
   }

@@ -174,6 +174,8 @@ int GlissandoPeriod(const Module &m, int period, int finetune, uint32_t rate) {
   return NotePeriod(m, int(lround(note)), finetune, rate);
 }
 
+int Sine64(int pos) { return int(lround(64 * std::sin(pos * (6.283185307179586 / 256)))); }
+
 // The vibrato, tremolo and panbrello waves over 256 steps: 0 sine, 1 ramp
 // down, 2 square, 3 random (noise hashed from the position, so every render
 // of a song is the same).

@@ -208,6 +208,7 @@ double PeriodFrequency(const Module &m, int period, uint32_t rate);
 int ShiftedPeriod(const Module &m, int period, int semitones, int finetune);
 int GlissandoPeriod(const Module &m, int period, int finetune, uint32_t rate);
 int Waveform(int wave, uint8_t pos);  // -255..255; wave 3 is random
+int Sine64(int pos);                  // 64 sin rounded over 256 steps: FT2's and IT's own sines
 
 // IT's resonant filter (filter.cpp).
 // A new note's filter: the instrument's cutoff and resonance where it sets them.
