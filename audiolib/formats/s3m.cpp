@@ -143,14 +143,16 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &m) {
   m.stereo = data[0x33] & 128;
   bool panTable = data[0x35] == 252 && r.Has(panList, S3M_CHANNELS);
   for (int ch = 0; ch < channels; ch++) {
-    unsigned setting = data[0x40 + ch];
+    unsigned setting = data[0x40 + ch], kind = setting & 127;
     // Channels 0-7 are left, 8-15 right, or all centred in a mono file; a
-    // panning of the file's own holds either way. Disabled channels stay
-    // silent, and AdLib ones play no samples.
-    int pan = !m.stereo ? 128 : (setting & 127) < 8 ? 3 * 17 : 12 * 17;
-    if (panTable && (data[panList + ch] & 0x20)) pan = (data[panList + ch] & 15) * 17;
+    // panning of the file's own holds either way. A sample on an AdLib
+    // melody channel plays in the middle, as the AdLib does, the file's
+    // panning aside. Disabled channels and the AdLib drums stay silent.
+    bool melody = kind >= 16 && kind < 25;
+    int pan = !m.stereo || melody ? 128 : kind < 8 ? 3 * 17 : 12 * 17;
+    if (panTable && !melody && (data[panList + ch] & 0x20)) pan = (data[panList + ch] & 15) * 17;
     m.channelPanning.push_back(uint8_t(pan));
-    m.channelMuted.push_back(setting & 128 || (setting & 127) >= 16);
+    m.channelMuted.push_back(setting & 128 || kind >= 25);
   }
 
   unsigned address = 0;  // the highest sample address

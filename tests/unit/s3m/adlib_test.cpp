@@ -30,10 +30,11 @@ MwInstrument Adlib(const Regs &regs, int volume = 64, uint32_t rate = 8363) {
 // Channel 1 is AdLib melody channel 1 playing instrument 1; a second channel,
 // if any, plays samples, instrument 2 being a looped square.
 std::vector<uint8_t> Fixture(const MwInstrument &ins, const char *rows, int channels = 1,
-                             int masterVolume = 48) {
+                             int masterVolume = 48, std::vector<int> panning = {}) {
   MwModule m = OnePattern(rows, true, channels);
   m.adlibChannels = 1;
   m.masterVolume = masterVolume;
+  m.channelPanning = panning;
   MwInstrument square = m.instruments[0];
   m.instruments = {ins, square};
   return WriteS3m(m);
@@ -159,7 +160,6 @@ TEST(Adlib, NotesVolumesAndCutsAsSt3) {
        0.001},
       {"^^^ with a slow release: the note rings on", Fixture(Adlib(slowRelease), "C-4 01\n^^^"), 2,
        0.05, 0.14},
-      {"a sample on the AdLib channel is silent", Fixture(Adlib(kSine), "C-4 02", 2), 1, 0, 0},
       {"an AdLib instrument on a sampled channel is silent", Fixture(Adlib(kSine), "|C-4 01", 2), 1,
        0, 0},
   };
@@ -222,22 +222,34 @@ TEST(Adlib, VibratoMovesTheFrequencyNumberInWholeSteps) {
   }
 }
 
-// AdLib channels play in the middle, also in a stereo mix.
+// AdLib channels play in the middle, also in a stereo mix; so does a sample
+// on one, whatever panning the file gives the channel.
 TEST(Adlib, PlaysInTheMiddle) {
-  std::vector<uint8_t> b = Fixture(Adlib(kSine), "C-4 01");
-  Song *s = SongLoad(b.data(), b.size(), kRate, 0);
-  ASSERT_NE(s, nullptr);
-  std::vector<float> out(2 * kRow);
-  ASSERT_EQ(SongRender(s, out.data(), kRow), kRow);
-  SongFree(s);
-  double peak = 0;
-  size_t apart = 0;
-  for (size_t i = 0; i < kRow; i++) {
-    apart += out[2 * i] != out[2 * i + 1];
-    peak = std::fmax(peak, out[2 * i]);
+  const struct {
+    const char *name;
+    const char *rows;
+    std::vector<int> panning;
+  } cases[] = {
+      {"an AdLib note", "C-4 01", {}},
+      {"a sample", "C-4 02", {}},
+      {"a sample, the channel panned left", "C-4 02", {0}},
+  };
+  for (const auto &c : cases) {
+    std::vector<uint8_t> b = Fixture(Adlib(kSine), c.rows, 2, 48, c.panning);
+    Song *s = SongLoad(b.data(), b.size(), kRate, 0);
+    ASSERT_NE(s, nullptr);
+    std::vector<float> out(2 * kRow);
+    ASSERT_EQ(SongRender(s, out.data(), kRow), kRow);
+    SongFree(s);
+    double peak = 0;
+    size_t apart = 0;
+    for (size_t i = 0; i < kRow; i++) {
+      apart += out[2 * i] != out[2 * i + 1];
+      peak = std::fmax(peak, out[2 * i]);
+    }
+    EXPECT_EQ(apart, 0u) << c.name << ": frames where left and right differ";
+    EXPECT_GT(peak, 0.1) << c.name;
   }
-  EXPECT_EQ(apart, 0u) << "frames where left and right differ";
-  EXPECT_GT(peak, 0.1);
 }
 
 }  // namespace

@@ -427,23 +427,21 @@ TEST(S3m, SampleCutShortKeepsItsFrames) {
 }
 
 // An AdLib channel's notes and effects run as in ST3: here its A03 halves
-// the rows of the whole song, and its note sounds. A sample on it stays
-// silent, as it does on a sampled channel until it is one.
+// the rows of the whole song, and its note sounds, an AdLib instrument's or
+// a sample's.
 TEST(S3m, AdlibChannelPlaysItsNotesAndEffects) {
   MwModule m = OnePattern("|C-4 01 .. A03", true, 2);
   MwInstrument sample = m.instruments[0], adlib;
   adlib.adlib = {0x01, 0x21, 0x3F, 0x00, 0x00, 0xF0, 0x0F, 0x0F, 0, 0, 0, 0};
   for (const MwInstrument &ins : {adlib, sample}) {
-    bool isAdlib = !ins.adlib.empty();
+    const char *name = ins.adlib.empty() ? "sample" : "AdLib";
     m.instruments = {ins};
     std::vector<uint8_t> b = WriteS3m(m);
     b[0x41] = 16;  // channel 2: AdLib melody 1
-    EXPECT_NEAR(LengthOf(b), 32 * 0.12, 0.01);
+    EXPECT_NEAR(LengthOf(b), 32 * 0.12, 0.01) << name;
     Render r = RenderBytes(b, 0.5);
-    EXPECT_EQ(Level(r, TickStart(1), TickEnd(1)) > 0.1, isAdlib) << (isAdlib ? "AdLib" : "sample");
+    EXPECT_GT(Level(r, TickStart(1), TickEnd(1)), 0.1) << name;
   }
-  EXPECT_GT(Level(RenderBytes(WriteS3m(m), 0.5), TickStart(1), TickEnd(1)), 0.01)
-      << "as a PCM channel the sample sounds";
 }
 
 // XA4 is surround: centred, the right side in opposite phase.
