@@ -191,6 +191,7 @@ void ResetVolume(const Module &m, Channel &c, const Sample &s) {
 void ResetInstrument(Player &p, Channel &c, int number) {
   const Module &m = *p.module;
   const Sample *s = c.sample;
+  const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
   if (m.tracker == PROTRACKER) {
     // ProTracker takes the new instrument's volume even without a note.
     uint16_t k = m.instruments[number - 1].sampleOf[0];
@@ -215,7 +216,6 @@ void ResetInstrument(Player &p, Channel &c, int number) {
     s = sampled ? &m.samples[k] : nullptr;
     // On a SoundBlaster, another instrument's number without a note swaps
     // the sample under the playing note, at the frame it has reached.
-    const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
     if (SoundBlasterNumbers(m) && s && c.sample && s != c.sample && !cell.note && !s->isAdlib &&
         !c.sample->isAdlib)
       c.sample = s, c.released = true;
@@ -227,6 +227,8 @@ void ResetInstrument(Player &p, Channel &c, int number) {
   if (!s) return;
   ResetVolume(m, c, *s);
   if (m.tracker == PROTRACKER && !c.trigger) c.quickVolume = false, c.numberGlide = true;
+  // ST3 glides to a number alone's volume over the tick, but not into silence.
+  if (m.tracker == ST3 && !c.trigger && !cell.note && s->volume) c.quickVolume = false;
   ResetEnvelopes(c);
   // FT2: an instrument number restarts the tremor, note or not.
   if (m.tracker == FT2) c.tremorPos = 0, c.tremorMuted = false;

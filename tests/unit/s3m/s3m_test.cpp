@@ -268,16 +268,28 @@ TEST(S3m, VolumeEffects) {
   }
 }
 
+// Instrument 2: the square at volume 0.
+static void SilentSecond(MwModule &m) {
+  m.instruments.push_back(m.instruments[0]);
+  m.instruments[1].samples[0].volume = 0;
+}
+
 // ST3's volume slides and tremolo glide over the tick they change on, as
-// the reference renders them; a set volume, tremor and a change of panning
-// change at once. The level of a tick's first and last 128 frames.
+// the reference renders them, and so does an instrument number alone to its
+// sample's volume, unless into silence; a set volume, tremor, a change of
+// panning and a tone portamento's note beside its number change at once.
+// The level of a tick's first and last 128 frames.
 TEST(S3m, SlidesGlideOverTheTick) {
   const struct {
     const char *name;
     const char *rows;
     int tick;
     double first, last;  // of full volume
+    void (*tweak)(MwModule &) = nullptr;
   } cases[] = {
+      {"a number alone glides from 56 to its 64 over tick 6", "C-6 01 48\n--- 01", 6, 56 / 64.0, 1},
+      {"but into silence at once", "C-6 01\n--- 02", 6, 0, 0, SilentSecond},
+      {"as beside a tone portamento's note", "C-6 01 48\nD-6 01 .. G01", 6, 1, 1},
       {"D08 glides from 64 to 56 over tick 1", "C-6 01 .. D08", 1, 1, 56 / 64.0},
       {"and on to 48 over tick 2", "C-6 01 .. D08", 2, 56 / 64.0, 48 / 64.0},
       {"a volume set on tick 0 is there at once", "C-6 01\n--- .. 30", 6, 0.5, 0.5},
@@ -287,7 +299,7 @@ TEST(S3m, SlidesGlideOverTheTick) {
   double full = Level(RenderS3m("C-6 01", 0.1), TickStart(1), TickEnd(1));
   ASSERT_GT(full, 0.1);
   for (const auto &c : cases) {
-    Render r = RenderS3m(c.rows, 0.5);
+    Render r = RenderS3m(c.rows, 0.5, c.tweak);
     EXPECT_NEAR(Level(r, TickStart(c.tick) - 40, TickStart(c.tick) + 88) / full, c.first, 0.03)
         << c.name;
     EXPECT_NEAR(Level(r, TickEnd(c.tick) - 128, TickEnd(c.tick)) / full, c.last, 0.03) << c.name;
