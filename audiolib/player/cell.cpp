@@ -172,12 +172,17 @@ void ApplyCell(Player &p, Channel &c) {
   }
   if (selfCut) c.sample = nullptr;
   // ST3 on a SoundBlaster (and Impulse Tracker's S3Ms): the playing
-  // instrument's number restarts its ended sample, beside a tone portamento too. On any card a tone
-  // portamento's note beside that number restarts it.
-  bool portaNote = m.tracker == ST3 && porta && cell.note && cell.note < NOTE_FADE;
-  if ((SoundBlasterNumbers(m) || portaNote) && cell.instrument && sameInstrument && c.sample &&
-      c.sampleEnded && !c.trigger)
+  // instrument's number restarts its ended sample, beside a tone portamento
+  // too. On any card a tone portamento's note beside a number of a sample
+  // starts that sample in place of the ended one.
+  uint16_t named = c.instrument ? c.instrument->sampleOf[0] : 0xFFFF;
+  bool portaNote = m.tracker == ST3 && porta && cell.note && cell.note < NOTE_FADE &&
+                   named < m.samples.size() && m.samples[named].end;
+  if (((SoundBlasterNumbers(m) && sameInstrument) || portaNote) && cell.instrument && c.sample &&
+      !c.sample->isAdlib && c.sampleEnded && !c.trigger) {
+    if (portaNote) c.sample = &m.samples[named];
     RetriggerNote(m, c);
+  }
   // FT2: a delayed note restarts the envelopes, instrument number or not.
   if (m.tracker == FT2 && c.delayTick >= 0 && c.trigger) ResetEnvelopes(c);
   // FT2: a number alone, even of an empty or missing instrument, resets
@@ -187,7 +192,6 @@ void ApplyCell(Player &p, Channel &c) {
   if (m.tracker == IT && c.trigger && !number) number = c.waitingInstrument;
   // The PC trackers' MODs: a tone portamento's note beside the number of an
   // empty sample keeps the volume, and the sample (ProTracker swaps it).
-  uint16_t named = c.instrument ? c.instrument->sampleOf[0] : 0xFFFF;
   if (m.tracker == PROTRACKER && !Rules(m).sampleSwap && porta && cell.note &&
       named < m.samples.size() && m.samples[named].end == 0)
     number = 0;

@@ -542,8 +542,10 @@ TEST(S3m, LoopOfTheFirstFrameIsNone) {
 // ST3 on a SoundBlaster (sample addresses of 0 or 1, or ST3.00's none)
 // restarts an ended sample for its instrument number alone; on a Gravis card
 // (an address past 1) it does not, nor for another instrument. On either
-// card a tone portamento's note beside the number restarts it. The sample
-// ends on row 0; row 2 holds the instrument number.
+// card a tone portamento's note beside the number restarts it, and beside
+// another instrument's starts that one's sample (none for an empty one). The
+// sample ends on row 0; row 2 holds the instrument number; instrument 3 is
+// empty.
 TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
   const struct {
     const char *name;
@@ -562,6 +564,8 @@ TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
       {"Gravis: a portamento's note beside it does", "C-4 01\n\nD-4 01 .. G01", 0x1320, true, true,
        true},
       {"nor without the number", "C-4 01\n\nD-4 .. .. G01", 0x1320, true, true, false},
+      {"and another instrument's", "C-4 01\n\nD-4 02 .. G01", 0x1320, true, true, true},
+      {"but not an empty one's", "C-4 01\n\nD-4 03 .. G01", 0x1320, true, true, false},
   };
   for (const auto &c : cases) {
     MwModule m = OnePattern(c.rows);
@@ -569,6 +573,7 @@ TEST(S3m, SoundBlasterRestartsAnEndedSampleForItsInstrument) {
     s.data = SquareWave(16, 100);
     s.loopLength = 0;
     if (c.second) m.instruments.push_back(m.instruments[0]);
+    m.instruments.push_back(MwInstrument());
     m.s3mVersion = c.version;
     m.gusAddresses = c.addresses;
     Render r = RenderBytes(WriteS3m(m), 0.5);
