@@ -227,8 +227,10 @@ void ResetInstrument(Player &p, Channel &c, int number) {
   if (!s) return;
   ResetVolume(m, c, *s);
   if (m.tracker == PROTRACKER && !c.trigger) c.quickVolume = false, c.numberGlide = true;
-  // ST3 glides to a number alone's volume over the tick, but not into silence.
-  if (m.tracker == ST3 && !c.trigger && !cell.note && s->volume) c.quickVolume = false;
+  // ST3 glides to the volume of a number without a new note over the tick,
+  // but not into silence, nor beside a tone portamento's note of the playing sample.
+  if (m.tracker == ST3 && !c.trigger && s->volume && (!cell.note || s != c.sample))
+    c.quickVolume = false;
   ResetEnvelopes(c);
   // FT2: an instrument number restarts the tremor, note or not.
   if (m.tracker == FT2) c.tremorPos = 0, c.tremorMuted = false;

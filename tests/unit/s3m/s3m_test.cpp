@@ -268,17 +268,19 @@ TEST(S3m, VolumeEffects) {
   }
 }
 
-// Instrument 2: the square at volume 0.
-static void SilentSecond(MwModule &m) {
+// Instruments 2 and 3: copies of the square, at volume 0 and at full volume.
+static void TwoCopies(MwModule &m) {
+  m.instruments.push_back(m.instruments[0]);
   m.instruments.push_back(m.instruments[0]);
   m.instruments[1].samples[0].volume = 0;
 }
 
 // ST3's volume slides and tremolo glide over the tick they change on, as
-// the reference renders them, and so does an instrument number alone to its
-// sample's volume, unless into silence; a set volume, tremor, a change of
-// panning and a tone portamento's note beside its number change at once.
-// The level of a tick's first and last 128 frames.
+// the reference renders them, and so does an instrument number without a
+// note to its sample's volume, unless into silence; a set volume, tremor, a
+// change of panning and a tone portamento's note beside the playing
+// sample's number change at once. The level of a tick's first and last 128
+// frames.
 TEST(S3m, SlidesGlideOverTheTick) {
   const struct {
     const char *name;
@@ -288,8 +290,10 @@ TEST(S3m, SlidesGlideOverTheTick) {
     void (*tweak)(MwModule &) = nullptr;
   } cases[] = {
       {"a number alone glides from 56 to its 64 over tick 6", "C-6 01 48\n--- 01", 6, 56 / 64.0, 1},
-      {"but into silence at once", "C-6 01\n--- 02", 6, 0, 0, SilentSecond},
+      {"but into silence at once", "C-6 01\n--- 02", 6, 0, 0, TwoCopies},
       {"as beside a tone portamento's note", "C-6 01 48\nD-6 01 .. G01", 6, 1, 1},
+      {"but beside another sample's number it glides", "C-6 01 48\nD-6 03 .. G01", 6, 56 / 64.0, 1,
+       TwoCopies},
       {"D08 glides from 64 to 56 over tick 1", "C-6 01 .. D08", 1, 1, 56 / 64.0},
       {"and on to 48 over tick 2", "C-6 01 .. D08", 2, 56 / 64.0, 48 / 64.0},
       {"a volume set on tick 0 is there at once", "C-6 01\n--- .. 30", 6, 0.5, 0.5},
