@@ -183,6 +183,10 @@ void ApplyCell(Player &p, Channel &c) {
     if (portaNote) c.sample = &m.samples[named];
     RetriggerNote(m, c);
   }
+  // On a SoundBlaster a number alone that names no sample swaps in none: the note stops.
+  if (SoundBlasterNumbers(m) && cell.instrument && !cell.note && c.sample && !c.sample->isAdlib &&
+      !(named < m.samples.size() && m.samples[named].end))
+    c.sample = nullptr;
   // FT2: a delayed note restarts the envelopes, instrument number or not.
   if (m.tracker == FT2 && c.delayTick >= 0 && c.trigger) ResetEnvelopes(c);
   // FT2: a number alone, even of an empty or missing instrument, resets

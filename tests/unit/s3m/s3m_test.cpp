@@ -638,19 +638,31 @@ TEST(S3m, ImpulseTrackersFilesRetriggerAsIt) {
 // ST3 on a SoundBlaster, and Impulse Tracker's S3Ms, swap the sample for
 // another instrument's number without a note, at the frame the note has
 // reached: that frame (about 1000) lies past the 64-frame loop swapped in,
-// so the note ends. On a Gravis card the note plays on.
+// so the note ends; a number naming no sample (instrument 3 is empty, 9
+// missing) swaps in none, and the note ends too. On a Gravis card the note
+// plays on.
 TEST(S3m, SoundBlasterSwapsTheSampleForAnotherInstrumentAlone) {
   const struct {
     const char *name;
+    const char *rows;
     int version;  // ST3.00's files are a SoundBlaster's
     bool gravis;
-  } cases[] = {{"SoundBlaster", 0x1300, false}, {"Gravis", 0x1320, true}, {"IT", 0x3214, false}};
+  } cases[] = {
+      {"SoundBlaster", "C-4 01\n--- 02", 0x1300, false},
+      {"Gravis", "C-4 01\n--- 02", 0x1320, true},
+      {"IT", "C-4 01\n--- 02", 0x3214, false},
+      {"SoundBlaster, an empty instrument", "C-4 01\n--- 03", 0x1300, false},
+      {"SoundBlaster, a missing one", "C-4 01\n--- 09", 0x1300, false},
+      {"Gravis, an empty instrument", "C-4 01\n--- 03", 0x1320, true},
+      {"Gravis, a missing one", "C-4 01\n--- 09", 0x1320, true},
+  };
   for (const auto &c : cases) {
-    MwModule m = OnePattern("C-4 01\n--- 02");
+    MwModule m = OnePattern(c.rows);
     MwSample &s = m.instruments[0].samples[0];
     s.data = SquareWave(32, 8192);
     s.loopLength = 0;
     m.instruments.push_back(LoopedInstrument(SquareWave(32, 64)));
+    m.instruments.push_back(MwInstrument());
     m.s3mVersion = c.version;
     m.gusAddresses = c.gravis;
     Render r = RenderBytes(WriteS3m(m), 0.5);
