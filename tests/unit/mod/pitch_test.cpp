@@ -54,7 +54,7 @@ TEST(ProTracker, NotesPastItsOctavesPlayThePcTrackersPeriods) {
 // ProTracker stops slides at B-3 and C-1 of the sample's finetune row, B-3
 // at 113 at most, and plays a tuned-up B-3 at 113. One note past its
 // octaves anywhere in the file (here in channel 3, heard on the right)
-// lifts the limits: the period then only stays above 14.
+// lifts the limits: the period then only stays above 14, an arpeggio's too.
 TEST(ProTracker, PeriodLimitsHoldWhileEveryNoteIsItsOwn) {
   const struct {
     const char *name;
@@ -72,6 +72,7 @@ TEST(ProTracker, PeriodLimitsHoldWhileEveryNoteIsItsOwn) {
       {"a note below C-1 lifts the limit", "B-5 01 .. 108|--- .. .. ...|B-2 01 .. ...", 0, 105},
       {"without them, slides stop at 14", "B-5 01 .. 1FF|--- .. .. ...|C-6 01 .. ...", 0, 14, 1024},
       {"nor at C-1 downwards", "C-3 01 .. 2FF|--- .. .. ...|C-6 01 .. ...", 0, 856 + 255, 4},
+      {"B-5 is 28: 13 semitones up hold at 14", "B-7 01 .. 0D0", 0, 14, 1024},
   };
   for (const auto &c : cases) {
     // The second tick: a slide has moved once.
