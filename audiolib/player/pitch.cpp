@@ -60,7 +60,8 @@ static int Ft2Step(int i) { return kProTracker[8 + i % 8][i / 8 % 12] >> (i / 96
 static int PcModPeriod(int note, int finetune) {
   int row = finetune >> 4 & 15, octave = note / 12 - 3, key = note % 12;
   const uint16_t *periods = kProTracker[row];
-  if (row) return octave >= 0 ? periods[key] * 4 >> octave : periods[key] * 4 << -octave;
+  if (row || octave > 4)
+    return octave >= 0 ? periods[key] * 4 >> octave : periods[key] * 4 << -octave;
   if (octave > 2) return (periods[24 + key] >> (octave - 2)) * 4;
   if (octave >= 0) return periods[note - 36] * 4;
   return (key == 11 ? 907 * 4 : periods[key] * 8) << (-1 - octave);
