@@ -185,8 +185,11 @@ bool LoadMod(const uint8_t *data, size_t size, Module &m) {
     size_t bytes = size_t(h[22] << 8 | h[23]) * 2;
     // Files cut short in their last sample are common; keep what is there.
     if (at + bytes > size) bytes = size > at ? size - at : 0;
-    std::vector<float> frames(bytes);
-    for (size_t f = 0; f < bytes; f++) frames[f] = float(int8_t(data[at + f])) * (1.0f / 128);
+    // A sample of one word is no sample: ProTracker keeps that word for the
+    // silence after one-shots.
+    std::vector<float> frames(bytes > 2 ? bytes : 0);
+    for (size_t f = 0; f < frames.size(); f++)
+      frames[f] = float(int8_t(data[at + f])) * (1.0f / 128);
     at += bytes;
     uint32_t loopStart = uint32_t(h[26] << 8 | h[27]);
     uint32_t loopLength = uint32_t(h[28] << 8 | h[29]) * 2;

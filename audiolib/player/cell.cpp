@@ -118,6 +118,12 @@ void ApplyCell(Player &p, Channel &c) {
   c.instrument = next;
   if (m.tracker == ST3 && cell.instrument) c.st3Finetune = -1;  // back to the sample's C2SPD
   const Instrument *was = c.playing;
+  // ProTracker's tone portamento aims, and starts a note, with the
+  // channel's finetune, which the number of another instrument after one
+  // replaces with its sample's.
+  uint16_t named = next ? next->sampleOf[0] : 0xFFFF;
+  int portaFinetune =
+      !sameInstrument && was && named < m.samples.size() ? m.samples[named].finetune : c.ptFinetune;
   if (m.tracker != FT2) c.playing = next;
   if (Rules(m).ptOffset && cell.instrument) c.ptStart = 0, c.ptPast = false;
   if (cell.note == NOTE_OFF) {
@@ -134,13 +140,8 @@ void ApplyCell(Player &p, Channel &c) {
     // IT ignores a portamento to a key without a sample.
     if (m.tracker != IT || c.instrument->sampleOf[cell.note - 1] < m.samples.size()) {
       if (m.tracker == IT && cell.instrument && m.linkedPorta) ItPortaSample(m, c, cell.note);
-      // ProTracker aims with the channel's finetune, which the number of
-      // another instrument beside it replaces with its sample's.
       uint16_t k = c.instrument->sampleOf[cell.note - 1];
-      if (m.tracker == PROTRACKER)
-        c.finetune = cell.instrument && !sameInstrument && k < m.samples.size()
-                         ? m.samples[k].finetune
-                         : c.ptFinetune;
+      if (m.tracker == PROTRACKER) c.finetune = portaFinetune;
       c.wake = m.tracker == PROTRACKER;
       // The PC trackers start a played-out channel again with the sample of
       // an instrument number beside it (ProTracker's swap does the same).
@@ -157,11 +158,12 @@ void ApplyCell(Player &p, Channel &c) {
       c.portaDirection = int8_t(c.portaGoal > c.period) - int8_t(c.portaGoal < c.period);
     }
   } else if (cell.note && !(porta && m.tracker == FT2)) {
-    int finetune = c.finetune, from = c.key ? c.period : 0;
+    int finetune = Rules(m).sampleSwap ? portaFinetune : c.finetune, from = c.key ? c.period : 0;
     Trigger(p, c, cell.note);  // FT2: tone portamento never starts a note, even in silence
     // ST3: a tone portamento that starts a note slides there from the last note's pitch.
     if (porta && m.tracker == ST3 && c.trigger && from) c.period = c.outPeriod = from;
-    // A MOD's tone portamento that starts a note plays it at the channel's finetune.
+    // A MOD's tone portamento that starts a note plays it at that finetune
+    // (the PC trackers': the last note's).
     if (porta && m.tracker == PROTRACKER && c.trigger)
       c.finetune = finetune,
       c.period = c.outPeriod = c.targetPeriod = NotePeriod(m, c.note, finetune, c.rate);
@@ -175,7 +177,6 @@ void ApplyCell(Player &p, Channel &c) {
   // instrument's number restarts its ended sample, beside a tone portamento
   // too. On any card a tone portamento's note beside a number of a sample
   // starts that sample in place of the ended one.
-  uint16_t named = c.instrument ? c.instrument->sampleOf[0] : 0xFFFF;
   bool portaNote = m.tracker == ST3 && porta && cell.note && cell.note < NOTE_FADE &&
                    named < m.samples.size() && m.samples[named].end;
   if (((SoundBlasterNumbers(m) && sameInstrument) || portaNote) && cell.instrument && c.sample &&

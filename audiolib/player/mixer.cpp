@@ -179,9 +179,10 @@ static size_t RenderVoice(Voice &v, float *to, float *right, size_t frames, bool
     const Sample &s = *v.sample;
     uint64_t end = uint64_t(s.end) << 32;
     if (v.pos >= end && v.swap) {
-      // ProTracker's sample swap: the new sample's loop takes over at the end.
-      v.sample = v.swap->looped ? v.swap : nullptr;
-      v.pos = uint64_t(v.swap->loopStart) << 32;
+      // ProTracker's sample swap: the new sample's loop takes over at the
+      // end; without one the voice ends there, on the old sample's frames.
+      if (v.swap->looped) v.sample = v.swap, v.pos = uint64_t(v.swap->loopStart) << 32;
+      else v.sample = nullptr;
       v.swap = nullptr;
       continue;
     }

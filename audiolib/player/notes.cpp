@@ -125,6 +125,9 @@ void Trigger(Player &p, Channel &c, int note) {
   if (Rules(m).ptOffset) {
     if (cell.effect == FX_OFFSET) ProTrackerOffset(p, c, cell.param);
     c.startFrame = c.ptPast ? s.end : c.ptStart;
+    // Past a one-shot's end by a 9xx beside it, the note plays nothing;
+    // moved there by an earlier one, it ends at once from its last frame.
+    if (c.ptPast && cell.effect == FX_OFFSET && !s.looped) c.sample = nullptr;
   } else if (cell.effect == FX_OFFSET) {
     // An offset past the end leaves the voice silent (the mixer stops it).
     c.startFrame =

@@ -54,12 +54,14 @@ static int Ft2Step(int i) { return kProTracker[8 + i % 8][i / 8 % 12] >> (i / 96
 
 // The PC trackers' MOD periods (4x ProTracker's) past its three octaves
 // too: at finetune 0 its table, the octave below C-1 doubled (but B-0 is
-// 907) and those above B-3 halved in whole periods; at the other finetunes
-// the row's first octave, halved or doubled per octave in quarter periods.
+// 907) and those above B-3 to B-7 halved in whole periods; at the other
+// finetunes, and above B-7, the row's first octave, halved or doubled per
+// octave in quarter periods.
 static int PcModPeriod(int note, int finetune) {
   int row = finetune >> 4 & 15, octave = note / 12 - 3, key = note % 12;
   const uint16_t *periods = kProTracker[row];
-  if (row) return octave >= 0 ? periods[key] * 4 >> octave : periods[key] * 4 << -octave;
+  if (row || octave > 4)
+    return octave >= 0 ? periods[key] * 4 >> octave : periods[key] * 4 << -octave;
   if (octave > 2) return (periods[24 + key] >> (octave - 2)) * 4;
   if (octave >= 0) return periods[note - 36] * 4;
   return (key == 11 ? 907 * 4 : periods[key] * 8) << (-1 - octave);
@@ -153,7 +155,9 @@ int ShiftedPeriod(const Module &m, int period, int semitones, int finetune) {
     // ProTracker's arpeggio past B-3 reads on: a 0 (the voice stands still), then its row again.
     if (Rules(m).threeOctaves && note >= 72)
       return note == 72 ? 0 : TablePeriod(m, note - 37, finetune);
-    return TablePeriod(m, note < 119 ? note : 119, finetune);
+    // The PC trackers' MODs hold it at the slides' highest pitch.
+    return std::max(TablePeriod(m, note < 119 ? note : 119, finetune),
+                    Rules(m).periodMin * PeriodParts(m));
   }
   return int(lround(period * std::exp2(-semitones / 12.0)));
 }

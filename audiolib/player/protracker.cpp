@@ -7,8 +7,10 @@
 // A note beside 9xx moves it twice: once before it starts, once after.
 void ProTrackerOffset(Player &p, Channel &c, int param) {
   uint32_t offset = uint32_t(Recall(p, c.offset, param, true)) * 256;
-  if (!c.sample) return;
-  uint32_t end = c.sample->end;
+  // The sample of the number last written, whether a note of it plays or not.
+  uint16_t k = c.instrument ? c.instrument->sampleOf[0] : 0xFFFF;
+  if (k >= p.module->samples.size()) return;
+  uint32_t end = p.module->samples[k].end;
   if (!c.ptPast && c.ptStart < end && offset < end - c.ptStart) c.ptStart += offset;
   else c.ptPast = true;
 }

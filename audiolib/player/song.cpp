@@ -67,8 +67,9 @@ static void UpdateVoice(Song &s, size_t i) {
   }
   if (c.trigger) {
     FadeToGhost(s, i);
-    // A one-shot started past its end plays nothing, and leaves nothing.
-    bool past = c.sample && !c.sample->looped && c.startFrame >= c.sample->end;
+    // A one-shot started past its end plays nothing, and leaves nothing
+    // (ProTracker's ends from its last frame, see Trigger).
+    bool past = c.sample && !c.sample->looped && c.startFrame >= c.sample->end && !c.ptPast;
     v.sample = past ? nullptr : c.sample;
     v.pos = uint64_t(c.startFrame) << 32;
     v.left = v.right = 0;

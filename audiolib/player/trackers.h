@@ -39,8 +39,11 @@ struct TrackerRules {
   // MOD: ProTracker's three octaves: its table's notes alone, slides held
   // between C-1 and B-3 of the finetune's row (periodMin and periodMax unused)
   bool threeOctaves = false;
-  bool sampleSwap = false;     // MOD: an instrument alone swaps the sample at its end (ProTracker)
-  bool tempoNextTick = false;  // a tempo set times the ticks after this one, not this one
+  // MOD: an instrument number loads the channel's sample and finetune, as
+  // ProTracker's does: alone it swaps the sample at the playing one's end,
+  // and a tone portamento's note that starts a sample plays at the finetune
+  bool sampleSwap = false;
+  bool tempoNextTick = false;    // a tempo set times the ticks after this one, not this one
   bool wholeBeforeLoop = false;  // MOD: a loop from the start plays after the whole sample
   int32_t heardMin = 1, heardMax = 1 << 30;  // a period past these plays as the limit
   bool st3Periods = false;                   // S3M: notes take ST3's whole-number periods

@@ -21,8 +21,9 @@ double PlayedPeriod(const char *rows, int finetune, int cycle, size_t from, size
 
 // C-3..B-5 here are ProTracker's C-1..B-3. Past them, at finetune 0 the
 // octave below doubles C-1's (but B-0 is 907) and those above halve B-3's
-// octave in whole periods (56 for 56.5); the other finetunes take the row's
-// first octave, in quarter periods, for every note.
+// octave in whole periods (56 for 56.5) up to B-5, the highest a file
+// holds; the other finetunes, and an arpeggio past B-5, take the row's
+// first octave, in quarter periods.
 TEST(ProTracker, NotesPastItsOctavesPlayThePcTrackersPeriods) {
   const struct {
     const char *name;
@@ -54,7 +55,7 @@ TEST(ProTracker, NotesPastItsOctavesPlayThePcTrackersPeriods) {
 // ProTracker stops slides at B-3 and C-1 of the sample's finetune row, B-3
 // at 113 at most, and plays a tuned-up B-3 at 113. One note past its
 // octaves anywhere in the file (here in channel 3, heard on the right)
-// lifts the limits: the period then only stays above 14.
+// lifts the limits: the period then only stays above 14, an arpeggio's too.
 TEST(ProTracker, PeriodLimitsHoldWhileEveryNoteIsItsOwn) {
   const struct {
     const char *name;
@@ -72,6 +73,8 @@ TEST(ProTracker, PeriodLimitsHoldWhileEveryNoteIsItsOwn) {
       {"a note below C-1 lifts the limit", "B-5 01 .. 108|--- .. .. ...|B-2 01 .. ...", 0, 105},
       {"without them, slides stop at 14", "B-5 01 .. 1FF|--- .. .. ...|C-6 01 .. ...", 0, 14, 1024},
       {"nor at C-1 downwards", "C-3 01 .. 2FF|--- .. .. ...|C-6 01 .. ...", 0, 856 + 255, 4},
+      {"B-5 is 28: 13 semitones up hold at 14", "B-7 01 .. 0D0", 0, 14, 1024},
+      {"one up, C-6 is C-1 over 32, 26.75", "B-7 01 .. 010", 0, 26.75, 256},
   };
   for (const auto &c : cases) {
     // The second tick: a slide has moved once.

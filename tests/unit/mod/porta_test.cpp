@@ -13,7 +13,8 @@ TEST(ProTracker, TonePortamentoAimsWithTheChannelsFinetune) {
   const struct {
     const char *name;
     const char *rows;
-    double period;  // channel 1 at 0.5 s
+    double period;    // channel 1 at 0.5 s
+    bool pc = false;  // a PC tracker's 6CHN
   } cases[] = {
       {"aims at G-2 of instrument 1's finetune", "C-4 02\nG-4 01 .. 3FF", 294},
       {"aims at G-2 of the playing finetune", "C-4 01\nG-4 02 .. 3FF", 285},
@@ -23,9 +24,13 @@ TEST(ProTracker, TonePortamentoAimsWithTheChannelsFinetune) {
       {"aims with the finetune E5x set alone", "G-4 01\n--- .. .. E50\nG-4 01 .. 3FF", 285},
       {"aims without a number at the finetune E5x set", "G-4 01\n--- .. .. E50\nG-4 .. .. 3FF",
        285},
+      {"starts a note at the finetune a number alone set", "--- 01\nG-4 01 .. 373", 294},
+      {"starts a note at another number's after one", "--- 02\nG-4 01 .. 373", 294},
+      {"a PC tracker's starts it at the last note's", "--- 01\nG-4 01 .. 373", 285, true},
   };
   for (const auto &c : cases) {
-    MwModule m = OneModPattern(c.rows);
+    MwModule m = OnePattern(c.rows, false, c.pc ? 6 : 4);
+    if (c.pc) m.signature = "6CHN";
     m.instruments = {LoopedInstrument(SquareWave(32, 65536)),
                      LoopedInstrument(SquareWave(32, 65536))};
     m.instruments[0].samples[0].finetune = -64;

@@ -119,6 +119,24 @@ TEST(ProTracker, TonePortamentoBesideAnEmptySampleKeepsTheVolume) {
   }
 }
 
+// A swap to a one-shot ends the note at the old sample's end, falling away
+// from the last frame it played: here its last 100 frames, below zero (at
+// C-1 they end 11,706 output frames in).
+TEST(ProTracker, SwapToAOneShotFallsFromTheOldSamplesEnd) {
+  MwModule m = OneModPattern("C-3 01\n--- 02");
+  std::vector<int16_t> &data = m.instruments[0].samples[0].data;
+  data.assign(1000, 16000);
+  data.resize(1100, -16000);
+  m.instruments[0].samples[0].loopLength = 0;
+  m.instruments.push_back(LoopedInstrument(SquareWave(8, 400)));
+  m.instruments[1].samples[0].loopLength = 0;
+  Render r = RenderBytes(WriteMod(m), 0.4);
+  double sum = 0;
+  for (size_t i = 11710; i < 11900; i++) sum += r.left[i];
+  EXPECT_LT(sum / 190, -0.05);
+  EXPECT_LT(Level(r, 15000, 16000), 0.001);
+}
+
 // The PC trackers' 9xx past the end of a looped sample plays the loop from
 // its start. The loop: 2048 frames of an 8-frame square, then 2048 of a
 // 16-frame one, after 4096 frames of a 32-frame square.
