@@ -107,6 +107,8 @@ TEST(Effects, VolumeOnEachTick) {
       {"tremolo square, second half softer", "C-6 01 30 E72\n--- .. .. 788", 11, 1 / 64.0},
       {"the tremolo holds on the next row's first tick",
        "C-6 01 30 E72\n--- .. .. 788\n--- .. .. 700", 12, 1 / 64.0},
+      {"the tremolo lifts no channel at volume 0", "C-6 01 10 E72\n--- .. .. 788", 7, 0},
+      {"nor one slid there", "C-6 01 6F E72\n--- .. .. 788", 7, 0},
       // The ramp's half follows the vibrato (still at 0), its direction the tremolo.
       {"ramp-down tremolo falls in its second half", "C-6 01 30 E71\n--- .. .. 788\n--- .. .. 700",
        14, 16 / 64.0},
