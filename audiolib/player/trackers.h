@@ -85,7 +85,8 @@ struct TrackerRules {
   bool portaKeepsGoal = false;
   // XM: FT2 keeps a period in 16 bits (periodMax 65535): a slide down past
   // it wraps round; and its octave shift for a linear period runs over from
-  // 14848 up, which then plays 21 octaves higher (22 a third of the way into
+  // 9984 up: there the voice all but stands, 10 octaves and more below it,
+  // until from 14848 it plays 21 octaves higher (22 a third of the way into
   // each octave's 768 steps), and 32 more each time round.
   bool periodWraps = false;
 };
