@@ -182,22 +182,24 @@ void ApplyCell(Player &p, Channel &c) {
   if (m.tracker == FT2 && c.delayTick >= 0 && c.trigger) ResetEnvelopes(c);
   // FT2: a number alone, even of an empty or missing instrument, resets
   // the note playing. IT: a number alone while nothing plays waits for the
-  // next note, which then starts as if the number stood beside it.
+  // next note, which then starts as if the number stood beside it; FT2's
+  // waits so before the channel's first note.
   int number = ignored ? 0 : cell.instrument;
-  if (m.tracker == IT && c.trigger && !number) number = c.waitingInstrument;
+  if (c.trigger && !number) number = c.waitingInstrument;
   // The PC trackers' MODs: a tone portamento's note beside the number of an
   // empty sample keeps the volume, and the sample (ProTracker swaps it).
   uint16_t named = c.instrument ? c.instrument->sampleOf[0] : 0xFFFF;
   if (m.tracker == PROTRACKER && !Rules(m).sampleSwap && porta && cell.note &&
       named < m.samples.size() && m.samples[named].end == 0)
     number = 0;
-  if (m.tracker == IT && (c.trigger || cell.note)) c.waitingInstrument = 0;
+  if (c.trigger || cell.note) c.waitingInstrument = 0;
   if (number && (c.playing || c.instrument)) {
     if (m.tracker == IT && !c.trigger) {
       ItInstrumentAlone(m, c, porta, was);
       if (!c.sample) c.waitingInstrument = number;
     } else if (cell.note < NOTE_FADE) {
       ResetInstrument(p, c, number);
+      if (m.tracker == FT2 && !c.key) c.waitingInstrument = number;
     }
     // FT2: beside a key off it brings back the volume and panning and
     // restarts the tremor, but neither the note nor its envelopes.

@@ -126,6 +126,11 @@ TEST(Effects, VolumeOnEachTick) {
       // key off, and the number brings nothing back.
       {"K00 beside a note and a number keeps the volume", "C-6 01 .. C20\nE-6 01 .. K00", 7, 0.5},
       {"K00 beside a number alone too", "C-6 01 .. C20\n--- 01 .. K00", 7, 0.5},
+      // FT2: a number alone before the channel's first note waits for it,
+      // which then starts at its sample's volume; after a note it does not.
+      {"a number alone waits for the first note", "--- 01 10\nC-6", 7, 1},
+      {"past a volume set between", "--- 01 10\n--- .. 20\nC-6", 13, 1},
+      {"but not past a note", "C-6 01 .. EC0\n--- 01 10\nC-6", 13, 0},
       {"global volume", "C-6 01 .. G20", 1, 0.5},
       // FT2 counts tick 0 beside a note, so R42 fires on ticks 1 and 3.
       {"multi retrig lowers the volume", "C-6 01 .. R42", 3, 48 / 64.0},
