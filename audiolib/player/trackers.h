@@ -76,8 +76,8 @@ struct TrackerRules {
   // IT: a note's level in whole steps (the instrument's global volume in 64ths, see FinishTick)
   bool wholeLevels = false;
   // A volume changed on a tick glides over the tick, not set at once; with
-  // glidePanning also where the panning changes. glideHeard (IT): not into
-  // silence, and a new global volume rescales a glide under way.
+  // glidePanning also where the panning changes. glideHeard (IT, FT2 itself): not
+  // into silence, and a new global volume rescales a glide under way.
   bool glideVolume = false, glidePanning = false, glideHeard = false;
   bool panSlideZeroLeft = false;  // XM: a volume-column pan slide left by 0 is hard left (FT2)
   // XM: the tone portamento slides to the last portamento note, past the

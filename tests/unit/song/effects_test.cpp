@@ -254,24 +254,29 @@ TEST(Effects, OffsetBesideTonePortamentoIsForgotten) {
   EXPECT_NEAR(Level(r, 12 * kTick, 12 * kTick + 500) / Level(r, 0, 500), 1, 0.01);
 }
 
-// FT2 glides a volume change over the tick; setting the volume, a cut,
-// tremor, an instrument number and the global volume change it at once.
-// ProTracker steps.
+// FT2 glides a volume change over the tick, but not into silence; setting
+// the volume, a cut, tremor, an instrument number and the global volume
+// change it at once, the global volume under a glide too, which then goes
+// on from there. ProTracker steps.
 TEST(Effects, VolumeChangesGlideOverTheTick) {
   const struct {
     const char *name;
     const char *rows;
     bool mod;
-    double middle;  // level of full volume in the middle of tick 7
+    double middle;  // level of the first tick's in the middle of tick 7
+    int channels = 1;
   } cases[] = {
       {"a volume slide glides", "C-6 01\n--- .. .. A0F", false, 56.5 / 64},
+      {"a slide into silence is at once", "C-6 01 .. C08\n--- .. .. A0F", false, 0},
       {"a volume set is at once", "C-6 01\n--- .. .. C20", false, 0.5},
       {"a cut is at once", "C-6 01\n--- .. .. EC1", false, 0},
       {"a global volume slide is at once", "C-6 01\n--- .. .. H0F", false, 49 / 64.0},
+      {"and beside a glide", "C-6 01|---\n--- .. .. A0F|--- .. .. H01", false,
+       56.5 / 64 * 63 / 64, 2},
       {"ProTracker steps its slides", "C-6 01\n--- .. .. A0F", true, 49 / 64.0},
   };
   for (const auto &c : cases) {
-    MwModule m = c.mod ? OneModPattern(c.rows) : OnePattern(c.rows);
+    MwModule m = c.mod ? OneModPattern(c.rows) : OnePattern(c.rows, true, c.channels);
     Render r = RenderBytes(c.mod ? WriteMod(m) : WriteXm(m), 0.2);
     double full = Level(r, kTick / 2 - 20, kTick / 2 + 20);
     EXPECT_NEAR(Level(r, 7 * kTick + kTick / 2 - 20, 7 * kTick + kTick / 2 + 20) / full, c.middle,
