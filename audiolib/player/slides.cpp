@@ -1,5 +1,7 @@
 // Pitch and volume slides, tone portamento and arpeggio: the moves of the
 // period and the volume that several effects share.
+#include <algorithm>
+
 #include "player/effects.h"
 #include "player/trackers.h"
 
@@ -105,6 +107,9 @@ void Arpeggio(Player &p, Channel &c, int param) {
   else {
     int base = st3 && c.sample ? NotePeriod(m, c.note, c.finetune, c.rate) : c.period;
     c.outPeriod = ShiftedPeriod(m, base, shift, c.finetune);
+    // FT2 plays an arpeggio's note past C-8 as C-8 untuned, the last of its table.
+    if (m.tracker == FT2 && shift)
+      c.outPeriod = std::max(c.outPeriod, NotePeriod(m, 96, 0, c.rate));
     // A MOD's arpeggio plays its note's table period on the steps without a
     // shift, the first tick's too, but the period itself while that still
     // reads as the note last played, as the reference plays it.

@@ -31,6 +31,8 @@ TEST(Effects, PitchOnEachTick) {
       {"arpeggio: speed 20, tick 4 (16 left) is the note", true, "C-6 01 .. 047", 4, 0, 20},
       {"arpeggio: speed 20, tick 2 (18 left) adds y", true, "C-6 01 .. 047", 2, 7, 20},
       {"arpeggio: speed 20, tick 3 (17 left) adds y", true, "C-6 01 .. 047", 3, 7, 20},
+      {"arpeggio: a note past C-8 plays C-8", true, "A-7 01 .. 047", 1, 24},
+      {"on the Amiga table too", false, "A-7 01 .. 047", 1, 24},
       {"porta up: a semitone a tick", true, "C-6 01 .. 110", 3, 3},
       {"porta up 100 recalls 110", true, "C-6 01 .. 110\n--- .. .. 100", 7, 6},
       {"porta down on the Amiga table", false, "C-6 01 .. 208", 2, 12 * std::log2(428.0 / 492)},
