@@ -107,9 +107,14 @@ void Arpeggio(Player &p, Channel &c, int param) {
   else {
     int base = st3 && c.sample ? NotePeriod(m, c.note, c.finetune, c.rate) : c.period;
     c.outPeriod = ShiftedPeriod(m, base, shift, c.finetune);
-    // FT2 plays an arpeggio's note past C-8 as C-8 untuned, the last of its table.
-    if (m.tracker == FT2 && shift)
+    // FT2 reads its table's first note, C-0, as an octave below it, and
+    // plays the arpeggio's notes no lower than C-0, and past C-8 as C-8
+    // untuned, the last of its table.
+    if (m.tracker == FT2 && shift) {
+      if (base >= NotePeriod(m, 0, c.finetune, c.rate))
+        c.outPeriod = NotePeriod(m, std::max(shift - 12, 0), c.finetune, c.rate);
       c.outPeriod = std::max(c.outPeriod, NotePeriod(m, 96, 0, c.rate));
+    }
     // A MOD's arpeggio plays its note's table period on the steps without a
     // shift, the first tick's too, but the period itself while that still
     // reads as the note last played, as the reference plays it.

@@ -77,6 +77,21 @@ TEST(Effects, PitchOnEachTick) {
   }
 }
 
+// FT2's arpeggio reads its table's first note, C-0, as an octave below it,
+// and plays nothing lower than C-0: there 0E1 plays C-0 (y) and D-0 (x).
+TEST(Effects, Ft2ArpeggioFromC0) {
+  for (bool linear : {true, false}) {
+    MwModule m = OnePattern("C-0 01 .. 0E1", linear);
+    m.speed = 3;
+    m.instruments[0] = LoopedInstrument(SquareWave(2, 64));
+    Render r = RenderBytes(WriteXm(m), 0.2);
+    double c0 = 8363.0 / 16 / 2;
+    ASSERT_NEAR(Frequency(r, TickStart(0), TickEnd(0)), c0, 0.5) << linear;
+    EXPECT_NEAR(Semitones(Frequency(r, TickStart(1), TickEnd(1)), c0), 0, 0.03) << linear;
+    EXPECT_NEAR(Semitones(Frequency(r, TickStart(2), TickEnd(2)), c0), 2, 0.03) << linear;
+  }
+}
+
 // ModPlug Tracker's XMs slide to the last note written, portamento or not.
 TEST(Effects, ModPlugTonePortaAimsAtTheLastNote) {
   MwModule m = OnePattern("C-6 01\nA-5 .. .. 308\nC-6\n--- .. .. 301");
