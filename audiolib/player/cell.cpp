@@ -154,7 +154,7 @@ void ApplyCell(Player &p, Channel &c) {
       bool st3Rate = m.tracker == ST3 && cell.instrument && k < m.samples.size();
       c.targetPeriod = NotePeriod(m, note, c.finetune, st3Rate ? m.samples[k].rate : c.rate);
       c.portaGoal = c.targetPeriod;
-      c.portaDirection = int8_t(c.portaGoal > c.period) - int8_t(c.portaGoal < c.period);
+      c.portaDirection = int8_t(-(c.portaGoal != c.period));
     }
   } else if (cell.note && !(porta && m.tracker == FT2)) {
     int finetune = c.finetune, from = c.key ? c.period : 0;

@@ -28,9 +28,9 @@ struct Channel {
   // (ProTracker: a tone portamento's note alone, 0 once reached)
   int targetPeriod = 0;
   // FT2's tone portamento slides to the last portamento note only, past the
-  // notes played since: the period of that note, and the way the period goes
+  // notes played since: the period of that note, and how the period goes
   // there: 0 not at all (none yet, or already there when it was written),
-  // +1 up (and held there once reached), -1 down.
+  // -1 towards it from either side, +1 up alone (once reached sliding down).
   int portaGoal = 0;
   int8_t portaDirection = 0;
   int volume = 0;          // 0..64

@@ -58,17 +58,15 @@ void ScreamPorta(Player &p, Channel &c, int param, int direction, bool first) {
   }
 }
 
-// FT2 moves the period the way the portamento's note set, so one that
-// reached its goal and was moved off by a note since jumps back there, or
-// slides back from the far side.
+// FT2 slides towards the portamento's goal from either side; once it got
+// there sliding the period down, it moves the period up alone, so a note
+// since that moved it off below the goal's pitch jumps back there.
 static void Ft2TonePorta(Channel &c, int speed) {
-  if (c.portaDirection < 0) {
-    c.period -= speed;
-    if (c.period <= c.portaGoal) c.period = c.portaGoal, c.portaDirection = 1;
-  } else if (c.portaDirection > 0) {
-    c.period += speed;
-    if (c.period >= c.portaGoal) c.period = c.portaGoal;
-  }
+  if (!c.portaDirection) return;
+  bool down = c.portaDirection < 0 && c.period > c.portaGoal;
+  c.period += down ? -speed : speed;
+  if (down ? c.period <= c.portaGoal : c.period >= c.portaGoal)
+    c.period = c.portaGoal, c.portaDirection = down ? 1 : c.portaDirection;
 }
 
 void TonePorta(Player &p, Channel &c) {

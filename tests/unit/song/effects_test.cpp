@@ -48,6 +48,11 @@ TEST(Effects, PitchOnEachTick) {
       {"tone porta jumps back to a note it reached", true,
        "C-6 01\nD-6 .. .. 3FF\nC-6\n--- .. .. 301", 19, 2},
       {"tone porta without a portamento note stays", true, "C-6 01\nD-6\n--- .. .. 3FF", 14, 2},
+      // Not there yet, or there sliding the period up, it slides back from either side.
+      {"tone porta slides back to its note not yet reached", true,
+       "C-6 01\nD-6 .. .. 301\nE-6\n--- .. .. 301", 20, 3.875},
+      {"and to one reached from above", true, "C-6 01\nA-5 .. .. 3FF\nF-5\n--- .. .. 301", 20,
+       -6.875},
       {"glissando rounds to semitones", true, "C-6 01 .. E31\nD-6 .. .. 305", 8, 1},
       {"vibrato square, first half lower", true, "C-6 01 .. E42\n--- .. .. 488", 7, -63 / 64.0},
       {"vibrato square, second half higher", true, "C-6 01 .. E42\n--- .. .. 488", 11, 63 / 64.0},
@@ -288,8 +293,8 @@ TEST(Effects, VolumeChangesGlideOverTheTick) {
       {"a volume set is at once", "C-6 01\n--- .. .. C20", false, 0.5},
       {"a cut is at once", "C-6 01\n--- .. .. EC1", false, 0},
       {"a global volume slide is at once", "C-6 01\n--- .. .. H0F", false, 49 / 64.0},
-      {"and beside a glide", "C-6 01|---\n--- .. .. A0F|--- .. .. H01", false,
-       56.5 / 64 * 63 / 64, 2},
+      {"and beside a glide", "C-6 01|---\n--- .. .. A0F|--- .. .. H01", false, 56.5 / 64 * 63 / 64,
+       2},
       {"ProTracker steps its slides", "C-6 01\n--- .. .. A0F", true, 49 / 64.0},
   };
   for (const auto &c : cases) {
