@@ -252,6 +252,32 @@ static void QuieterSecondHalf(MwModule &m) {
   m.instruments[0].samples[0].loopLength = 0;
 }
 
+// Beside a note and a number FT2's Rxy counts from the note's tick, beside
+// a note alone from the interval it had before. At C-6 the sample's loud
+// half lasts 675 frames: loud on the tick it fires, quiet on the next.
+// Speed 5, the note on tick 5.
+TEST(Effects, Ft2RetriggerBesideANoteAloneCountsFromTheLastInterval) {
+  const struct {
+    const char *rows;
+    int fires;
+  } cases[] = {
+      {"C-6 01 .. R03\nC-6 01 .. R03", 7},
+      {"C-6 01 .. R03\nC-6 .. .. R03", 6},
+      {"C-6 01 .. R03\nC-6 .. .. R06", 8},
+      {"C-6 01\nC-6 .. .. R03", 8},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows);
+    m.speed = 5;
+    QuieterSecondHalf(m);
+    Render r = RenderBytes(WriteXm(m), 0.3);
+    double fired = Level(r, c.fires * kTick + 50, c.fires * kTick + 600);
+    EXPECT_GT(fired, 0.1) << c.rows;
+    EXPECT_LT(Level(r, (c.fires + 1) * kTick + 50, (c.fires + 1) * kTick + 400), fired / 2)
+        << c.rows;
+  }
+}
+
 // Sample offset, on a sample whose second half is quieter.
 TEST(Effects, SampleOffsetStartsLater) {
   MwModule m = OnePattern("C-4 01 .. 902");
