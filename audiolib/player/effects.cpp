@@ -115,9 +115,12 @@ void RowEffects(Player &p, Channel &c) {
       // FT2 counts tick 0 too: beside a note and a number it counts from
       // there, beside a note alone from the interval it had before; without
       // one (a key off is none) a retrigger already running may fire, and an
-      // interval of 0 (every tick) does.
+      // interval of 0 (every tick) does. A volume set in the volume column
+      // holds the count back a tick (a count of -1 is 255).
+      bool held = m.tracker == FT2 && cell.volume >= 0x10 && cell.volume <= 0x50;
       if (m.tracker == FT2 && cell.note && cell.note < NOTE_OFF)
-        c.retrigCount = cell.instrument ? 1 : was;
+        c.retrigCount = uint8_t((cell.instrument ? 1 : was) - held);
+      else if (held) c.retrigCount = uint8_t(c.retrigCount - !was);
       else if (m.tracker == FT2 && (was || !c.retrigSpeed)) MultiRetrig(m, c);
       // IT (and its S3Ms): a note starts the count at the speed; without one
       // the count goes on. ST3 counts every row's first tick.

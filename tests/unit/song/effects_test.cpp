@@ -253,18 +253,18 @@ static void QuieterSecondHalf(MwModule &m) {
 }
 
 // Beside a note and a number FT2's Rxy counts from the note's tick, beside
-// a note alone from the interval it had before. At C-6 the sample's loud
-// half lasts 675 frames: loud on the tick it fires, quiet on the next.
-// Speed 5, the note on tick 5.
-TEST(Effects, Ft2RetriggerBesideANoteAloneCountsFromTheLastInterval) {
+// a note alone from the interval it had before, and a volume set in the
+// volume column holds the count back a tick. At C-6 the sample's loud half
+// lasts 675 frames: loud on the tick it fires, quiet on the next. Speed 5,
+// row 1 on tick 5.
+TEST(Effects, Ft2RetriggerCountsFromWhatTheRowHolds) {
   const struct {
     const char *rows;
     int fires;
   } cases[] = {
-      {"C-6 01 .. R03\nC-6 01 .. R03", 7},
-      {"C-6 01 .. R03\nC-6 .. .. R03", 6},
-      {"C-6 01 .. R03\nC-6 .. .. R06", 8},
-      {"C-6 01\nC-6 .. .. R03", 8},
+      {"C-6 01 .. R03\nC-6 01 .. R03", 7}, {"C-6 01 .. R03\nC-6 .. .. R03", 6},
+      {"C-6 01 .. R03\nC-6 .. .. R06", 8}, {"C-6 01\nC-6 .. .. R03", 8},
+      {"C-6 01 .. R03\nC-6 01 50 R03", 8}, {"C-6 01\n--- .. 50 R03", 9},
   };
   for (const auto &c : cases) {
     MwModule m = OnePattern(c.rows);
