@@ -80,7 +80,8 @@ void ApplyCell(Player &p, Channel &c) {
   // FT2: a delayed note starts as a new note, tone portamento or not.
   bool porta = HasTonePorta(m, cell) && !(m.tracker == FT2 && c.delayTick >= 0);
   const Instrument *next = c.instrument;
-  if (cell.instrument)
+  // FT2: a number beside a tone portamento leaves the channel's instrument.
+  if (cell.instrument && !(porta && m.tracker == FT2 && c.instrument))
     next = cell.instrument <= m.instruments.size() ? &m.instruments[cell.instrument - 1] : nullptr;
   bool oldKeyOff = m.oldEffects && cell.note == NOTE_OFF;
   // IT ignores a note on a key its instrument has no sample for while a
@@ -155,7 +156,7 @@ void ApplyCell(Player &p, Channel &c) {
       bool st3Rate = m.tracker == ST3 && cell.instrument && k < m.samples.size();
       c.targetPeriod = NotePeriod(m, note, c.finetune, st3Rate ? m.samples[k].rate : c.rate);
       c.portaGoal = c.targetPeriod;
-      c.portaDirection = int8_t(c.portaGoal > c.period) - int8_t(c.portaGoal < c.period);
+      c.portaDirection = int8_t(-(c.portaGoal != c.period));
     }
   } else if (cell.note && !(porta && m.tracker == FT2)) {
     int finetune = Rules(m).sampleSwap ? portaFinetune : c.finetune, from = c.key ? c.period : 0;
@@ -192,21 +193,23 @@ void ApplyCell(Player &p, Channel &c) {
   if (m.tracker == FT2 && c.delayTick >= 0 && c.trigger) ResetEnvelopes(c);
   // FT2: a number alone, even of an empty or missing instrument, resets
   // the note playing. IT: a number alone while nothing plays waits for the
-  // next note, which then starts as if the number stood beside it.
+  // next note, which then starts as if the number stood beside it; FT2's
+  // waits so before the channel's first note.
   int number = ignored ? 0 : cell.instrument;
-  if (m.tracker == IT && c.trigger && !number) number = c.waitingInstrument;
+  if (c.trigger && !number) number = c.waitingInstrument;
   // The PC trackers' MODs: a tone portamento's note beside the number of an
   // empty sample keeps the volume, and the sample (ProTracker swaps it).
   if (m.tracker == PROTRACKER && !Rules(m).sampleSwap && porta && cell.note &&
       named < m.samples.size() && m.samples[named].end == 0)
     number = 0;
-  if (m.tracker == IT && (c.trigger || cell.note)) c.waitingInstrument = 0;
+  if (c.trigger || cell.note) c.waitingInstrument = 0;
   if (number && (c.playing || c.instrument)) {
     if (m.tracker == IT && !c.trigger) {
       ItInstrumentAlone(m, c, porta, was);
       if (!c.sample) c.waitingInstrument = number;
     } else if (cell.note < NOTE_FADE) {
       ResetInstrument(p, c, number);
+      if (m.tracker == FT2 && !c.key) c.waitingInstrument = number;
     }
     // FT2: beside a key off it brings back the volume and panning and
     // restarts the tremor, but neither the note nor its envelopes.

@@ -106,17 +106,22 @@ void RowEffects(Player &p, Channel &c) {
       break;
     case FX_PANNING_SLIDE: Recall(p, c.panSlide, param); break;
     case FX_MULTI_RETRIG: {
-      bool running = c.retrigSpeed != 0;
+      uint8_t was = c.retrigSpeed;
       // S3M and IT take both nibbles as written (Q00 has recalled the last
       // pair), and Qx0 retriggers on every tick.
       if (param >> 4 || Scream(m)) c.retrigVolume = uint8_t(param >> 4);
       if (param & 15) c.retrigSpeed = uint8_t(param & 15);
       else if (Scream(m)) c.retrigSpeed = 1;
-      // FT2 counts tick 0 too: beside a note it counts from there (a note
-      // alone keeps the count); without one (a key off is none) a retrigger
-      // already running may fire, and an interval of 0 (every tick) does.
-      if (m.tracker == FT2 && cell.note && cell.note < NOTE_OFF) c.retrigCount = 1;
-      else if (m.tracker == FT2 && (running || !c.retrigSpeed)) MultiRetrig(m, c);
+      // FT2 counts tick 0 too: beside a note and a number it counts from
+      // there, beside a note alone from the interval it had before; without
+      // one (a key off is none) a retrigger already running may fire, and an
+      // interval of 0 (every tick) does. A volume set in the volume column
+      // holds the count back a tick (a count of -1 is 255).
+      bool held = m.tracker == FT2 && cell.volume >= 0x10 && cell.volume <= 0x50;
+      if (m.tracker == FT2 && cell.note && cell.note < NOTE_OFF)
+        c.retrigCount = uint8_t((cell.instrument ? 1 : was) - held);
+      else if (held) c.retrigCount = uint8_t(c.retrigCount - !was);
+      else if (m.tracker == FT2 && (was || !c.retrigSpeed)) MultiRetrig(m, c);
       // IT (and its S3Ms): a note starts the count at the speed; without one
       // the count goes on. ST3 counts every row's first tick.
       else if ((m.tracker == IT || Rules(m).itRetrigger) && cell.note)

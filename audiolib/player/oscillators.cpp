@@ -72,9 +72,10 @@ void Tremolo(const Module &m, Channel &c, bool advance) {
     int quarters = Clamp(c.volume * 4 + v * c.tremDepth / 8, 0, 256);
     c.outVolume = quarters >> 2, c.outQuarters = uint8_t(quarters & 3);
   } else {
-    // A MOD's channel at volume 0 stays silent under the tremolo, as the reference plays it.
+    // A MOD's or XM's channel at volume 0 stays silent under the tremolo,
+    // as the reference plays it.
     int volume = Clamp(c.volume + v * c.tremDepth / Rules(m).tremoloScale, 0, 64);
-    c.outVolume = m.tracker == PROTRACKER && !c.volume ? 0 : volume;
+    c.outVolume = m.tracker != ST3 && !c.volume ? 0 : volume;
   }
   c.tremSwing = true;
   if (advance) c.tremPos = uint8_t(c.tremPos + c.tremSpeed);

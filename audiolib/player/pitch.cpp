@@ -141,7 +141,7 @@ double PeriodFrequency(const Module &m, int period, uint32_t rate) {
   period = period < r.heardMin ? r.heardMin : period > r.heardMax ? r.heardMax : period;
   if (m.linear) {
     int octaves = 0;
-    if (r.periodWraps && period >= 14848)
+    if (r.periodWraps && period >= 9984)
       octaves = ((period + 512) / 768 + 12) / 32 * 32 - 11 + (period % 768 < 256);
     return rate * std::exp2((4608 - period) / 768.0 + octaves);
   }

@@ -17,8 +17,9 @@ struct Channel {
   int note = 0;          // playing semitone, relative note included, -12..118 (C-0 = 0)
   int key = 0;           // the pattern's note that started it, 1..120
   int relativeNote = 0;  // FT2: the last sample played's, -96..95 semitones: checks a note's range
-  int waitingInstrument =
-      0;                 // IT: a number that came alone while nothing played, 1-based; 0 = none
+  // A number that came alone while nothing played (IT), or before the
+  // channel's first note (FT2), for the next note; 1-based, 0 = none
+  int waitingInstrument = 0;
   int finetune = 0;      // 1/128 semitone
   int ptFinetune = 0;    // ProTracker: 1/128 semitone, for the next note without an instrument
   uint32_t rate = 8363;  // Hz of C-4 for this note
@@ -27,9 +28,9 @@ struct Channel {
   // (ProTracker: a tone portamento's note alone, 0 once reached)
   int targetPeriod = 0;
   // FT2's tone portamento slides to the last portamento note only, past the
-  // notes played since: the period of that note, and the way the period goes
+  // notes played since: the period of that note, and how the period goes
   // there: 0 not at all (none yet, or already there when it was written),
-  // +1 up (and held there once reached), -1 down.
+  // -1 towards it from either side, +1 up alone (once reached sliding down).
   int portaGoal = 0;
   int8_t portaDirection = 0;
   int volume = 0;          // 0..64

@@ -1,5 +1,7 @@
 // Pitch and volume slides, tone portamento and arpeggio: the moves of the
 // period and the volume that several effects share.
+#include <algorithm>
+
 #include "player/effects.h"
 #include "player/trackers.h"
 
@@ -56,17 +58,15 @@ void ScreamPorta(Player &p, Channel &c, int param, int direction, bool first) {
   }
 }
 
-// FT2 moves the period the way the portamento's note set, so one that
-// reached its goal and was moved off by a note since jumps back there, or
-// slides back from the far side.
+// FT2 slides towards the portamento's goal from either side; once it got
+// there sliding the period down, it moves the period up alone, so a note
+// since that moved it off below the goal's pitch jumps back there.
 static void Ft2TonePorta(Channel &c, int speed) {
-  if (c.portaDirection < 0) {
-    c.period -= speed;
-    if (c.period <= c.portaGoal) c.period = c.portaGoal, c.portaDirection = 1;
-  } else if (c.portaDirection > 0) {
-    c.period += speed;
-    if (c.period >= c.portaGoal) c.period = c.portaGoal;
-  }
+  if (!c.portaDirection) return;
+  bool down = c.portaDirection < 0 && c.period > c.portaGoal;
+  c.period += down ? -speed : speed;
+  if (down ? c.period <= c.portaGoal : c.period >= c.portaGoal)
+    c.period = c.portaGoal, c.portaDirection = down ? 1 : c.portaDirection;
 }
 
 void TonePorta(Player &p, Channel &c) {
@@ -105,6 +105,14 @@ void Arpeggio(Player &p, Channel &c, int param) {
   else {
     int base = st3 && c.sample ? NotePeriod(m, c.note, c.finetune, c.rate) : c.period;
     c.outPeriod = ShiftedPeriod(m, base, shift, c.finetune);
+    // FT2 reads its table's first note, C-0, as an octave below it, and
+    // plays the arpeggio's notes no lower than C-0, and past C-8 as C-8
+    // untuned, the last of its table.
+    if (m.tracker == FT2 && shift) {
+      if (base >= NotePeriod(m, 0, c.finetune, c.rate))
+        c.outPeriod = NotePeriod(m, std::max(shift - 12, 0), c.finetune, c.rate);
+      c.outPeriod = std::max(c.outPeriod, NotePeriod(m, 96, 0, c.rate));
+    }
     // A MOD's arpeggio plays its note's table period on the steps without a
     // shift, the first tick's too, but the period itself while that still
     // reads as the note last played, as the reference plays it.

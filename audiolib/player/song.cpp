@@ -90,8 +90,8 @@ static void UpdateVoice(Song &s, size_t i) {
   // FT2 and IT glide each volume change over the tick, and ST3 each one
   // that leaves the panning as it was; a new note, a set volume, a cut and
   // tremor change at once (or over the short ramp), and so do the global
-  // volume and a voice coming up from silence; IT's do not glide into
-  // silence either. MODs glide the tremolo's and the step back from it, but
+  // volume and a voice coming up from silence; IT's and FT2's do not glide
+  // into silence either. MODs glide the tremolo's and the step back from it, but
   // not into silence, and the volume of an instrument number without a
   // note, as the reference renders them.
   const TrackerRules &rules = Rules(s.module);

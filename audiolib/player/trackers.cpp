@@ -211,10 +211,12 @@ static constexpr TrackerRules ModPlugIt() {
 }
 
 // FT2 itself ramps every note's start and end and every set volume over
-// 5 ms; the trackers that only share its rules change them at once.
+// 5 ms, a slide into silence too; the trackers that only share its rules
+// change them at once, and glide into silence over the tick.
 static constexpr TrackerRules Ft2Itself() {
   TrackerRules r = Ft2();
   r.quickRampRate = 200;
+  r.glideHeard = true;
   return r;
 }
 

@@ -79,8 +79,8 @@ struct TrackerRules {
   // IT: a note's level in whole steps (the instrument's global volume in 64ths, see FinishTick)
   bool wholeLevels = false;
   // A volume changed on a tick glides over the tick, not set at once; with
-  // glidePanning also where the panning changes. glideHeard (IT): not into
-  // silence, and a new global volume rescales a glide under way.
+  // glidePanning also where the panning changes. glideHeard (IT, FT2 itself): not
+  // into silence, and a new global volume rescales a glide under way.
   bool glideVolume = false, glidePanning = false, glideHeard = false;
   bool panSlideZeroLeft = false;  // XM: a volume-column pan slide left by 0 is hard left (FT2)
   // XM: the tone portamento slides to the last portamento note, past the
@@ -88,7 +88,8 @@ struct TrackerRules {
   bool portaKeepsGoal = false;
   // XM: FT2 keeps a period in 16 bits (periodMax 65535): a slide down past
   // it wraps round; and its octave shift for a linear period runs over from
-  // 14848 up, which then plays 21 octaves higher (22 a third of the way into
+  // 9984 up: there the voice all but stands, 10 octaves and more below it,
+  // until from 14848 it plays 21 octaves higher (22 a third of the way into
   // each octave's 768 steps), and 32 more each time round.
   bool periodWraps = false;
 };

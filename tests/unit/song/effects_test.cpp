@@ -31,6 +31,8 @@ TEST(Effects, PitchOnEachTick) {
       {"arpeggio: speed 20, tick 4 (16 left) is the note", true, "C-6 01 .. 047", 4, 0, 20},
       {"arpeggio: speed 20, tick 2 (18 left) adds y", true, "C-6 01 .. 047", 2, 7, 20},
       {"arpeggio: speed 20, tick 3 (17 left) adds y", true, "C-6 01 .. 047", 3, 7, 20},
+      {"arpeggio: a note past C-8 plays C-8", true, "A-7 01 .. 047", 1, 24},
+      {"on the Amiga table too", false, "A-7 01 .. 047", 1, 24},
       {"porta up: a semitone a tick", true, "C-6 01 .. 110", 3, 3},
       {"porta up 100 recalls 110", true, "C-6 01 .. 110\n--- .. .. 100", 7, 6},
       {"porta down on the Amiga table", false, "C-6 01 .. 208", 2, 12 * std::log2(428.0 / 492)},
@@ -46,6 +48,11 @@ TEST(Effects, PitchOnEachTick) {
       {"tone porta jumps back to a note it reached", true,
        "C-6 01\nD-6 .. .. 3FF\nC-6\n--- .. .. 301", 19, 2},
       {"tone porta without a portamento note stays", true, "C-6 01\nD-6\n--- .. .. 3FF", 14, 2},
+      // Not there yet, or there sliding the period up, it slides back from either side.
+      {"tone porta slides back to its note not yet reached", true,
+       "C-6 01\nD-6 .. .. 301\nE-6\n--- .. .. 301", 20, 3.875},
+      {"and to one reached from above", true, "C-6 01\nA-5 .. .. 3FF\nF-5\n--- .. .. 301", 20,
+       -6.875},
       {"glissando rounds to semitones", true, "C-6 01 .. E31\nD-6 .. .. 305", 8, 1},
       {"vibrato square, first half lower", true, "C-6 01 .. E42\n--- .. .. 488", 7, -63 / 64.0},
       {"vibrato square, second half higher", true, "C-6 01 .. E42\n--- .. .. 488", 11, 63 / 64.0},
@@ -72,6 +79,21 @@ TEST(Effects, PitchOnEachTick) {
     Render r = RenderBytes(WriteXm(m), 0.5);
     EXPECT_NEAR(Semitones(Frequency(r, TickStart(c.tick), TickEnd(c.tick)), kC6), c.semitones, 0.03)
         << c.name;
+  }
+}
+
+// FT2's arpeggio reads its table's first note, C-0, as an octave below it,
+// and plays nothing lower than C-0: there 0E1 plays C-0 (y) and D-0 (x).
+TEST(Effects, Ft2ArpeggioFromC0) {
+  for (bool linear : {true, false}) {
+    MwModule m = OnePattern("C-0 01 .. 0E1", linear);
+    m.speed = 3;
+    m.instruments[0] = LoopedInstrument(SquareWave(2, 64));
+    Render r = RenderBytes(WriteXm(m), 0.2);
+    double c0 = 8363.0 / 16 / 2;
+    ASSERT_NEAR(Frequency(r, TickStart(0), TickEnd(0)), c0, 0.5) << linear;
+    EXPECT_NEAR(Semitones(Frequency(r, TickStart(1), TickEnd(1)), c0), 0, 0.03) << linear;
+    EXPECT_NEAR(Semitones(Frequency(r, TickStart(2), TickEnd(2)), c0), 2, 0.03) << linear;
   }
 }
 
@@ -107,6 +129,8 @@ TEST(Effects, VolumeOnEachTick) {
       {"tremolo square, second half softer", "C-6 01 30 E72\n--- .. .. 788", 11, 1 / 64.0},
       {"the tremolo holds on the next row's first tick",
        "C-6 01 30 E72\n--- .. .. 788\n--- .. .. 700", 12, 1 / 64.0},
+      {"the tremolo lifts no channel at volume 0", "C-6 01 10 E72\n--- .. .. 788", 7, 0},
+      {"nor one slid there", "C-6 01 6F E72\n--- .. .. 788", 7, 0},
       // The ramp's half follows the vibrato (still at 0), its direction the tremolo.
       {"ramp-down tremolo falls in its second half", "C-6 01 30 E71\n--- .. .. 788\n--- .. .. 700",
        14, 16 / 64.0},
@@ -124,6 +148,11 @@ TEST(Effects, VolumeOnEachTick) {
       // key off, and the number brings nothing back.
       {"K00 beside a note and a number keeps the volume", "C-6 01 .. C20\nE-6 01 .. K00", 7, 0.5},
       {"K00 beside a number alone too", "C-6 01 .. C20\n--- 01 .. K00", 7, 0.5},
+      // FT2: a number alone before the channel's first note waits for it,
+      // which then starts at its sample's volume; after a note it does not.
+      {"a number alone waits for the first note", "--- 01 10\nC-6", 7, 1},
+      {"past a volume set between", "--- 01 10\n--- .. 20\nC-6", 13, 1},
+      {"but not past a note", "C-6 01 .. EC0\n--- 01 10\nC-6", 13, 0},
       {"global volume", "C-6 01 .. G20", 1, 0.5},
       // FT2 counts tick 0 beside a note, so R42 fires on ticks 1 and 3.
       {"multi retrig lowers the volume", "C-6 01 .. R42", 3, 48 / 64.0},
@@ -223,6 +252,32 @@ static void QuieterSecondHalf(MwModule &m) {
   m.instruments[0].samples[0].loopLength = 0;
 }
 
+// Beside a note and a number FT2's Rxy counts from the note's tick, beside
+// a note alone from the interval it had before, and a volume set in the
+// volume column holds the count back a tick. At C-6 the sample's loud half
+// lasts 675 frames: loud on the tick it fires, quiet on the next. Speed 5,
+// row 1 on tick 5.
+TEST(Effects, Ft2RetriggerCountsFromWhatTheRowHolds) {
+  const struct {
+    const char *rows;
+    int fires;
+  } cases[] = {
+      {"C-6 01 .. R03\nC-6 01 .. R03", 7}, {"C-6 01 .. R03\nC-6 .. .. R03", 6},
+      {"C-6 01 .. R03\nC-6 .. .. R06", 8}, {"C-6 01\nC-6 .. .. R03", 8},
+      {"C-6 01 .. R03\nC-6 01 50 R03", 8}, {"C-6 01\n--- .. 50 R03", 9},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows);
+    m.speed = 5;
+    QuieterSecondHalf(m);
+    Render r = RenderBytes(WriteXm(m), 0.3);
+    double fired = Level(r, c.fires * kTick + 50, c.fires * kTick + 600);
+    EXPECT_GT(fired, 0.1) << c.rows;
+    EXPECT_LT(Level(r, (c.fires + 1) * kTick + 50, (c.fires + 1) * kTick + 400), fired / 2)
+        << c.rows;
+  }
+}
+
 // Sample offset, on a sample whose second half is quieter.
 TEST(Effects, SampleOffsetStartsLater) {
   MwModule m = OnePattern("C-4 01 .. 902");
@@ -247,24 +302,29 @@ TEST(Effects, OffsetBesideTonePortamentoIsForgotten) {
   EXPECT_NEAR(Level(r, 12 * kTick, 12 * kTick + 500) / Level(r, 0, 500), 1, 0.01);
 }
 
-// FT2 glides a volume change over the tick; setting the volume, a cut,
-// tremor, an instrument number and the global volume change it at once.
-// ProTracker steps.
+// FT2 glides a volume change over the tick, but not into silence; setting
+// the volume, a cut, tremor, an instrument number and the global volume
+// change it at once, the global volume under a glide too, which then goes
+// on from there. ProTracker steps.
 TEST(Effects, VolumeChangesGlideOverTheTick) {
   const struct {
     const char *name;
     const char *rows;
     bool mod;
-    double middle;  // level of full volume in the middle of tick 7
+    double middle;  // level of the first tick's in the middle of tick 7
+    int channels = 1;
   } cases[] = {
       {"a volume slide glides", "C-6 01\n--- .. .. A0F", false, 56.5 / 64},
+      {"a slide into silence is at once", "C-6 01 .. C08\n--- .. .. A0F", false, 0},
       {"a volume set is at once", "C-6 01\n--- .. .. C20", false, 0.5},
       {"a cut is at once", "C-6 01\n--- .. .. EC1", false, 0},
       {"a global volume slide is at once", "C-6 01\n--- .. .. H0F", false, 49 / 64.0},
+      {"and beside a glide", "C-6 01|---\n--- .. .. A0F|--- .. .. H01", false, 56.5 / 64 * 63 / 64,
+       2},
       {"ProTracker steps its slides", "C-6 01\n--- .. .. A0F", true, 49 / 64.0},
   };
   for (const auto &c : cases) {
-    MwModule m = c.mod ? OneModPattern(c.rows) : OnePattern(c.rows);
+    MwModule m = c.mod ? OneModPattern(c.rows) : OnePattern(c.rows, true, c.channels);
     Render r = RenderBytes(c.mod ? WriteMod(m) : WriteXm(m), 0.2);
     double full = Level(r, kTick / 2 - 20, kTick / 2 + 20);
     EXPECT_NEAR(Level(r, 7 * kTick + kTick / 2 - 20, 7 * kTick + kTick / 2 + 20) / full, c.middle,

@@ -111,8 +111,9 @@ TEST(Envelopes, Ft2PositionSetPastTheLoopEndLeavesTheLoop) {
 // FT2 changes the playing instrument only with a note: a number alone, of
 // another instrument or of none, brings back the playing sample's volume
 // and keeps the playing instrument's envelope; the next note plays the
-// number's instrument. Instrument 1 plays at volume 42 with an envelope
-// held at 21, instrument 2 at volume 20 without one.
+// number's instrument, unless a tone portamento stood beside it.
+// Instrument 1 plays at volume 42 with an envelope held at 21, instrument
+// 2 at volume 20 without one.
 TEST(Envelopes, Ft2InstrumentNumberAloneKeepsThePlayingInstrument) {
   const struct {
     const char *name, *rows;
@@ -124,6 +125,7 @@ TEST(Envelopes, Ft2InstrumentNumberAloneKeepsThePlayingInstrument) {
       // The row before brought back volume 42; a note without a number keeps it.
       {"the next note plays the number's instrument", "C-6 01\n--- 02\nC-6", 14, 64 / 21.0},
       {"on a silent channel, its own sample's volume", "--- 01\nC-6", 10, 1},
+      {"but not one beside a tone portamento", "C-6 01\nD-6 02 .. 301\nC-6", 14, 1},
   };
   auto play = [](const char *rows) {
     MwModule m = OnePattern(rows);

@@ -140,9 +140,10 @@ TEST(Pitch, TrackersPlayTheirOwnPeriods) {
 }
 
 // FT2 keeps a period in 16 bits and slides it down unclamped: past 65535 it
-// wraps round to a high note. A linear period from 14848 up overruns FT2's
-// octave shift and plays 21 octaves higher, 22 in the first third of each
-// octave. Speed 31, so a row slides 30 times.
+// wraps round to a high note. A linear period from 9984 up overruns FT2's
+// octave shift: the voice all but stands until 14848, from where it plays
+// 21 octaves higher, 22 in the first third of each octave. Speed 31, so a
+// row slides 30 times.
 TEST(Pitch, Ft2SlidesDownWrapRound) {
   const struct {
     const char *name;
@@ -167,4 +168,12 @@ TEST(Pitch, Ft2SlidesDownWrapRound) {
     EXPECT_NEAR(Frequency(r, c.tick * kTick + 40, (c.tick + 1) * kTick - 40), hz, hz * 0.002)
         << c.name;
   }
+  // Slid 24 to 43 times the period lies from 9984 to 14592: not one cycle
+  // of a 4-frame square there (16 Hz and below when it played on).
+  MwModule m = OnePattern("C-5 01 .. 240\n--- .. .. 240");
+  m.speed = 31;
+  m.instruments[0] = LoopedInstrument(SquareWave(4, 64));
+  Render r = RenderBytes(WriteXm(m), 1.5);
+  ASSERT_GT(Level(r, 24 * kTick, 44 * kTick), 0.1);
+  EXPECT_EQ(Frequency(r, 24 * kTick + 40, 44 * kTick - 40), 0);
 }
