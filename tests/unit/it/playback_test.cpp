@@ -157,15 +157,20 @@ TEST(It, PanningEffects) {
   ExpectLevels(ItPattern(""), cases, sizeof cases / sizeof *cases);
 }
 
-// An instrument's default panning (01: 48 of 64) is its notes', not the
-// channel's: a note of one without (02) plays at the channel's own again.
-TEST(It, InstrumentPanningIsTheNotes) {
+// A default panning, the instrument's (01: 48 of 64) or the sample's (03:
+// 192 of 255), is its notes', not the channel's: a note of one without
+// (02) plays at the channel's own again.
+TEST(It, DefaultPanningIsTheNotes) {
   MwModule m = ItPattern("");
   m.instruments.push_back(m.instruments[0]);
+  m.instruments.push_back(m.instruments[0]);
   m.instruments[0].defaultPanning = 48;
+  m.instruments[2].samples[0].panning = 192;
   const LevelCase cases[] = {
       {"the instrument's panning", "C-6 01\nC-6 02", 1, 0.5},
       {"the next instrument's note: the channel's", "C-6 01\nC-6 02", 7, 1},
+      {"the sample's panning", "C-6 03\nC-6 02", 1, 0.5},
+      {"after it the channel's", "C-6 03\nC-6 02", 7, 1},
       {"an X before it stays the channel's", "C-6 02 .. X00\nC-6 01\nC-6 02", 13, 2},
       {"an X during the note stays", "C-6 01\n--- .. .. X00\nC-6 02", 13, 2},
   };
