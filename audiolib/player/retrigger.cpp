@@ -6,6 +6,8 @@ void Retrigger(const Module &m, Channel &c) {
   // IT's filter goes on through a retrigger as the voice does, unless a
   // note started it afresh on this tick.
   if (m.tracker == IT && !c.trigger) c.keepFilter = true;
+  // IT: a retriggered note's default panning becomes the channel's.
+  c.instrumentPanning = -1;
   // ST3 retriggers no AdLib note: its envelope goes on as it was.
   c.trigger = c.sample && !c.sample->isAdlib;
   c.startFrame = 0;

@@ -159,7 +159,7 @@ TEST(It, PanningEffects) {
 
 // A default panning, the instrument's (01: 48 of 64) or the sample's (03:
 // 192 of 255), is its notes', not the channel's: a note of one without
-// (02) plays at the channel's own again.
+// (02) plays at the channel's own again, unless a retrigger came first.
 TEST(It, DefaultPanningIsTheNotes) {
   MwModule m = ItPattern("");
   m.instruments.push_back(m.instruments[0]);
@@ -171,6 +171,8 @@ TEST(It, DefaultPanningIsTheNotes) {
       {"the next instrument's note: the channel's", "C-6 01\nC-6 02", 7, 1},
       {"the sample's panning", "C-6 03\nC-6 02", 1, 0.5},
       {"after it the channel's", "C-6 03\nC-6 02", 7, 1},
+      {"a retrigger makes it the channel's", "C-6 03 .. Q03\nC-6 02", 7, 0.5},
+      {"the instrument's too", "C-6 01 .. Q03\nC-6 02", 7, 0.5},
       {"an X before it stays the channel's", "C-6 02 .. X00\nC-6 01\nC-6 02", 13, 2},
       {"an X during the note stays", "C-6 01\n--- .. .. X00\nC-6 02", 13, 2},
   };
