@@ -789,7 +789,7 @@ TEST(It, CompressedSamplesPlayLikePlainOnes) {
     }
 }
 
-TEST(It, FirstPatternDelayOfTheRowCounts) {
+TEST(It, RowFlow) {
   const struct {
     const char *name;
     const char *rows;
@@ -797,6 +797,8 @@ TEST(It, FirstPatternDelayOfTheRowCounts) {
   } cases[] = {
       {"SE2 first: the row three times", "C-4 01 .. SE2|--- .. .. SE0", 66},
       {"SE0 first: SE2 after it is not heard", "C-4 01 .. SE0|--- .. .. SE2", 64},
+      {"C10 then B00: the jump lands on row 16", "C-4 01 .. C10|--- .. .. B00", 1 + 48},
+      {"B00 then C10 likewise", "C-4 01 .. B00|--- .. .. C10", 1 + 48},
   };
   for (const auto &c : cases) {
     std::vector<uint8_t> bytes = WriteIt(ItPattern(c.rows, 2));
