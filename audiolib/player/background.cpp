@@ -68,6 +68,7 @@ void EndNoteForNew(Player &p, Channel &c, int key, const Instrument *next) {
   b.cell = Cell{};
   b.delayTick = -1;
   b.loopCount = 0;
+  b.panOffset = 0;  // panbrello's swing stays with the pattern channel
   NoteAction(m, b, action);
   c.movedTo = int(&b - p.channels.data());
   c.sample = nullptr;

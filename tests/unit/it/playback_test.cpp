@@ -485,6 +485,7 @@ TEST(It, NewNoteActions) {
       {"continue keeps it", 1, 2},
       {"note fade fades it out", 3, 1.5},
       {"continue keeps one a tremor silenced", 1, 2, "C-6 01 .. I11\nC-7 01"},
+      {"and leaves panbrello's swing behind", 1, 2, "C-6 01 .. YFF\nC-7 01"},
   };
   for (const auto &c : cases) {
     MwModule m = ItPattern(c.rows);
