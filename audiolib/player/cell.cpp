@@ -7,8 +7,9 @@
 
 // IT: an instrument number without a new note (alone, beside a key off or a
 // tone portamento) brings back its sample's volume and panning for the
-// playing note (if it has a sample for the key); it restarts the envelopes, carried ones too, and
-// the fade-out volume beside a portamento in compatible-Gxx mode, and without one with old effects.
+// playing note (if it has a sample for the key); it restarts the envelopes and the fade-out
+// volume beside a portamento in compatible-Gxx mode, and without one with old effects (carried
+// envelopes too).
 // A key off and a running fade-out stay as they are.
 static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Instrument *was) {
   if (!c.sample) return;
@@ -24,9 +25,16 @@ static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Ins
     }
   }
   if (k < m.samples.size()) ResetVolume(m, c, m.samples[k]);
-  // Then the volume steps to its sample's, else it glides there.
-  if (porta ? !m.linkedPorta : m.oldEffects)
-    c.volumeTick = c.panningTick = c.pitchTick = 0, c.fade = 32768, c.quickVolume = true;
+  // Then the volume steps to its sample's, else it glides there. Beside a
+  // portamento the carried envelopes of a held note go on.
+  if (porta ? !m.linkedPorta : m.oldEffects) {
+    const Instrument &ins = *c.instrument;
+    bool held = porta && c.keyOn;
+    if (!held || !ins.volume.carry) c.volumeTick = 0;
+    if (!held || !ins.panning.carry) c.panningTick = 0;
+    if (!held || !ins.pitch.carry) c.pitchTick = 0;
+    c.fade = 32768, c.quickVolume = true;
+  }
 }
 
 // IT: whether the channel plays sample `k` (or its part after the sustain loop).

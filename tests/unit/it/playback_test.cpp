@@ -1019,7 +1019,7 @@ TEST(It, InstrumentWithoutNoteRestartsEnvelopes) {
   const struct {
     const char *name;
     const char *rows;
-    bool oldEffects, compatibleGxx, restarts;
+    bool oldEffects, compatibleGxx, restarts, carry = false;
   } cases[] = {
       {"alone", "C-6 01\n--- 01", false, false, false},
       {"alone, old effects", "C-6 01\n--- 01", true, false, true},
@@ -1028,10 +1028,14 @@ TEST(It, InstrumentWithoutNoteRestartsEnvelopes) {
       {"beside a portamento, compatible Gxx", "C-6 01\n--- 01 .. G10", false, true, true},
       {"beside a portamento, compatible Gxx, old effects", "C-6 01\n--- 01 .. G10", true, true,
        true},
+      {"a carried one alone, old effects", "C-6 01\n--- 01", true, false, true, true},
+      {"but not beside a portamento", "C-6 01\n--- 01 .. G10", false, true, false, true},
+      {"unless the key is up", "C-6 01\n=== 01 .. G10", false, true, true, true},
   };
   for (const auto &c : cases) {
     MwModule m = ItPattern(c.rows);
     m.instruments[0].volume = {{{0, 64}, {3, 64}, {4, 1}, {100, 1}}, true};
+    m.instruments[0].volume.carry = c.carry;
     m.oldEffects = c.oldEffects, m.compatibleGxx = c.compatibleGxx;
     Render r = RenderBytes(WriteIt(m), 0.3);
     EXPECT_EQ(TickLevel(r, 7) / FullLevel() > 0.5, c.restarts) << c.name;
