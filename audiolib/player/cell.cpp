@@ -11,7 +11,8 @@
 // volume beside a portamento in compatible-Gxx mode, and without one with old effects (carried
 // envelopes too).
 // A key off and a running fade-out stay as they are.
-static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Instrument *was) {
+static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Instrument *was,
+                              const Instrument &named) {
   if (!c.sample) return;
   uint16_t k = c.key ? c.instrument->sampleOf[c.key - 1] : 0xFFFF;
   // Without a sample for the key the envelopes stay switched as the last
@@ -24,6 +25,9 @@ static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Ins
       c.envelopesOff = uint8_t(on ? c.envelopesOff & ~bit : c.envelopesOff | bit);
     }
   }
+  // Beside ~~~ or === the named instrument's sample gives the volume,
+  // though the playing instrument stays.
+  k = c.key ? named.sampleOf[c.key - 1] : 0xFFFF;
   if (k < m.samples.size()) ResetVolume(m, c, m.samples[k]);
   // Then the volume steps to its sample's, else it glides there. Beside a
   // portamento the carried envelopes of a held note go on.
@@ -114,6 +118,7 @@ void ApplyCell(Player &p, Channel &c) {
   if (m.tracker == IT && porta && !m.linkedPorta && !next)
     next = c.instrument;  // compatible Gxx: a missing one is ignored
   // IT keeps the playing instrument beside ===, ^^^ or ~~~ (old effects: not beside ===).
+  const Instrument *given = next;
   if (m.tracker == IT && cell.note >= NOTE_FADE && !oldKeyOff) next = c.instrument;
   bool selfCut = m.tracker == IT && cell.note && cell.note < NOTE_FADE && !porta &&
                  !cell.instrument && CutsOwnDuplicate(c, cell.note, next);
@@ -202,7 +207,7 @@ void ApplyCell(Player &p, Channel &c) {
   if (m.tracker == IT && (c.trigger || cell.note)) c.waitingInstrument = 0;
   if (number && (c.playing || c.instrument)) {
     if (m.tracker == IT && !c.trigger) {
-      ItInstrumentAlone(m, c, porta, was);
+      ItInstrumentAlone(m, c, porta, was, given ? *given : *c.instrument);
       if (!c.sample) c.waitingInstrument = number;
     } else if (cell.note < NOTE_FADE) {
       ResetInstrument(p, c, number);

@@ -1015,6 +1015,20 @@ TEST(It, NoteWithoutASampleLeavesThePlayingNote) {
 // An envelope that falls silent after 4 ticks. An instrument number without
 // a new note brings it back only beside a portamento in compatible-Gxx mode,
 // or without one with old effects; beside === with old effects too.
+// A number beside ~~~ or === takes the volume of its own sample for the
+// key (02: 16), while the playing instrument goes on.
+TEST(It, NumberBesideFadeOrKeyOffTakesItsSampleVolume) {
+  MwModule m = ItPattern("");
+  m.instruments.push_back(m.instruments[0]);
+  m.instruments[1].samples[0].volume = 16;
+  const LevelCase cases[] = {
+      {"~~~ 02", "C-6 01\n~~~ 02", 7, 0.25},
+      {"=== 02", "C-6 01\n=== 02", 7, 0.25},
+      {"~~~ 01: its own", "C-6 02\n~~~ 01", 7, 1},
+  };
+  ExpectLevels(m, cases, sizeof cases / sizeof *cases);
+}
+
 TEST(It, InstrumentWithoutNoteRestartsEnvelopes) {
   const struct {
     const char *name;
