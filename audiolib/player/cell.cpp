@@ -142,7 +142,7 @@ void ApplyCell(Player &p, Channel &c) {
     c.sample = nullptr;
     if (m.tracker == IT) c.key = 0;  // IT: nor does a number alone bring it back
   } else if (cell.note == NOTE_FADE) {
-    c.fading = true;
+    c.fading = c.fadeGiven = true;
   } else if (cell.note && porta && c.sample && c.instrument) {
     // IT ignores a portamento to a key without a sample.
     if (m.tracker != IT || c.instrument->sampleOf[cell.note - 1] < m.samples.size()) {
@@ -180,8 +180,12 @@ void ApplyCell(Player &p, Channel &c) {
       c.period = c.outPeriod = c.targetPeriod = NotePeriod(m, c.note, finetune, c.rate);
   } else if (!cell.note && m.tracker == FT2 && c.delayTick >= 0 && c.key) {
     Trigger(p, c, c.key);  // FT2: a note delay on a row without a note plays the last note again
-  } else if (m.tracker == IT && cell.instrument && !porta && !c.sample && c.key && c.instrument) {
-    Trigger(p, c, c.key);  // IT: an instrument number alone plays the ended note again
+  } else if (m.tracker == IT && cell.instrument && !c.sample && c.key && c.instrument &&
+             ((c.keyOn && !c.fadeGiven) || !was)) {
+    // IT: an instrument number alone, beside a portamento too, plays the
+    // ended note again, or one given before any number; not one after ===
+    // or ~~~.
+    Trigger(p, c, c.key);
   }
   if (selfCut) c.sample = nullptr;
   // ST3 on a SoundBlaster (and Impulse Tracker's S3Ms): the playing

@@ -89,6 +89,7 @@ TEST(It, VolumeEffects) {
       {"a number alone while nothing plays: the next note takes it", "--- 01\nC-6", 7, 1},
       {"with its sample's volume", "--- 01 20\nC-6", 7, 1},
       {"a note before any number: a number alone plays it", "C-6\n--- 01", 7, 1},
+      {"beside a portamento too", "C-6\n--- 01 .. G10", 7, 1},
       {"but not a note beside a missing instrument", "C-6 05\n--- 01", 7, 0},
       {"SD2 delays to tick 2", "C-6 01 .. SD2", 1, 0},
       {"SD0 plays as SD1", "C-6 01 .. SD0", 1, 1},
@@ -847,6 +848,9 @@ TEST(It, EndedNotes) {
       {"the note has played out", "C-4 01", 0},
       {"a portamento to D-4 starts D-4", "C-4 01\n\n\nD-4 .. .. G01", d4},
       {"an instrument alone plays C-4 again", "C-4 01\n\n\n--- 01", c4},
+      {"beside a portamento too", "C-4 01\n\n\n--- 01 .. G01", c4},
+      {"but not after ===", "C-4 01\n===\n\n--- 01", 0},
+      {"nor after ~~~", "C-4 01\n~~~\n\n--- 01", 0},
   };
   for (const auto &c : cases) {
     Render r = RenderBytes(WriteIt(OneShot(c.rows)), 0.6);
