@@ -5,42 +5,6 @@
 #include "player/effects.h"
 #include "player/trackers.h"
 
-// IT: an instrument number without a new note (alone, beside a key off or a
-// tone portamento) brings back its sample's volume and panning for the
-// playing note (if it has a sample for the key); it restarts the envelopes and the fade-out
-// volume beside a portamento in compatible-Gxx mode, and without one with old effects (carried
-// envelopes too).
-// A key off and a running fade-out stay as they are.
-static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Instrument *was,
-                              const Instrument &named) {
-  if (!c.sample) return;
-  uint16_t k = c.key ? c.instrument->sampleOf[c.key - 1] : 0xFFFF;
-  // Without a sample for the key the envelopes stay switched as the last
-  // note's were, though they run the new instrument's points.
-  if (k >= m.samples.size() && was && was != c.instrument) {
-    const Envelope *last[3] = {&was->volume, &was->panning, &was->pitch};
-    for (int bit = 1, i = 0; i < 3; i++, bit <<= 1) {
-      bool on = EnvelopeOn(*last[i], c, bit);
-      c.envelopesOn = uint8_t(on ? c.envelopesOn | bit : c.envelopesOn & ~bit);
-      c.envelopesOff = uint8_t(on ? c.envelopesOff & ~bit : c.envelopesOff | bit);
-    }
-  }
-  // Beside ~~~ or === the named instrument's sample gives the volume,
-  // though the playing instrument stays.
-  k = c.key ? named.sampleOf[c.key - 1] : 0xFFFF;
-  if (k < m.samples.size()) ResetVolume(m, c, m.samples[k]);
-  // Then the volume steps to its sample's, else it glides there. Beside a
-  // portamento the carried envelopes of a held note go on.
-  if (porta ? !m.linkedPorta : m.oldEffects) {
-    const Instrument &ins = *c.instrument;
-    bool held = porta && c.keyOn;
-    if (!held || !ins.volume.carry) c.volumeTick = 0;
-    if (!held || !ins.panning.carry) c.panningTick = 0;
-    if (!held || !ins.pitch.carry) c.pitchTick = 0;
-    c.fade = 32768, c.quickVolume = true;
-  }
-}
-
 // IT: whether the channel plays sample `k` (or its part after the sustain loop).
 static bool PlaysSample(const Module &m, const Channel &c, uint16_t k) {
   const Sample &s = m.samples[k];
@@ -63,6 +27,45 @@ static void ItPortaSample(const Module &m, Channel &c, int key) {
   c.keepFilter = true;  // IT: the sample changes under the filter, which goes on as it was
   c.startFrame = 0;
   c.keyOn = true;
+}
+
+// IT: an instrument number without a new note (alone, beside a key off or a
+// tone portamento) brings back its sample's volume and panning for the
+// playing note (if it has a sample for the key); it restarts the envelopes and the fade-out
+// volume beside a portamento in compatible-Gxx mode, and without one with old effects (carried
+// envelopes too).
+// A key off and a running fade-out stay as they are.
+static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Instrument *was,
+                              const Instrument &named) {
+  if (!c.sample) return;
+  uint16_t k = c.key ? c.instrument->sampleOf[c.key - 1] : 0xFFFF;
+  // Without a sample for the key the envelopes stay switched as the last
+  // note's were, though they run the new instrument's points.
+  if (k >= m.samples.size() && was && was != c.instrument) {
+    const Envelope *last[3] = {&was->volume, &was->panning, &was->pitch};
+    for (int bit = 1, i = 0; i < 3; i++, bit <<= 1) {
+      bool on = EnvelopeOn(*last[i], c, bit);
+      c.envelopesOn = uint8_t(on ? c.envelopesOn | bit : c.envelopesOn & ~bit);
+      c.envelopesOff = uint8_t(on ? c.envelopesOff & ~bit : c.envelopesOff | bit);
+    }
+  }
+  // Beside ~~~ or === the named instrument's sample gives the volume,
+  // though the playing instrument stays.
+  // Beside a portamento in compatible-Gxx mode the playing sample's volume
+  // comes back.
+  k = c.key ? named.sampleOf[c.key - 1] : 0xFFFF;
+  if (k < m.samples.size()) ResetVolume(m, c, m.samples[k]);
+  if (k < m.samples.size() && porta && !m.linkedPorta) c.volume = c.outVolume = c.sample->volume;
+  // Then the volume steps to its sample's, else it glides there. Beside a
+  // portamento the carried envelopes of a held note go on.
+  if (porta ? !m.linkedPorta : m.oldEffects) {
+    const Instrument &ins = *c.instrument;
+    bool held = porta && c.keyOn;
+    if (!held || !ins.volume.carry) c.volumeTick = 0;
+    if (!held || !ins.panning.carry) c.panningTick = 0;
+    if (!held || !ins.pitch.carry) c.pitchTick = 0;
+    c.fade = 32768, c.quickVolume = true;
+  }
 }
 
 // ProTracker keeps a finetune per channel for the notes without an
@@ -186,6 +189,9 @@ void ApplyCell(Player &p, Channel &c) {
     // ended note again, or one given before any number; not one after ===
     // or ~~~.
     Trigger(p, c, c.key);
+  } else if (m.tracker == IT && porta && cell.instrument && m.linkedPorta && c.sample && c.key &&
+             c.instrument && c.instrument->sampleOf[c.key - 1] < m.samples.size()) {
+    ItPortaSample(m, c, c.key);  // a number alone switches the sample as a note beside it would
   }
   if (selfCut) c.sample = nullptr;
   // ST3 on a SoundBlaster (and Impulse Tracker's S3Ms): the playing
@@ -221,6 +227,10 @@ void ApplyCell(Player &p, Channel &c) {
     else if (cell.note == NOTE_OFF && m.tracker == FT2 && c.sample)
       ResetVolume(m, c, *c.sample), c.tremorPos = 0, c.tremorMuted = false;
   }
+  // IT: beside a portamento another instrument's number brings its panning.
+  if (m.tracker == IT && porta && number && !sameInstrument && c.sample && c.instrument &&
+      c.instrument->defaultPanning >= 0)
+    c.panning = c.instrument->defaultPanning, c.surround = false;
   if (m.tracker == PROTRACKER) ProTrackerFinetune(m, c, cell);
   VolumeColumn(p, c, cell, true);
   RowEffects(p, c);

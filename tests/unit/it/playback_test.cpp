@@ -1092,6 +1092,36 @@ TEST(It, PortamentoToAnotherSample) {
   }
 }
 
+// Instrument 02 plays a square of half the cycle at volume 32, panned left
+// (16 of 64); 01's has volume 48. Beside a portamento 02's number brings
+// its panning; without compatible Gxx its sample too, alone as beside a
+// note, and in compatible-Gxx mode the playing sample's volume comes back.
+TEST(It, AnotherInstrumentBesideAPortamento) {
+  const double c6 = 8363.0 / 32 * 4;
+  const struct {
+    const char *name, *rows;
+    bool compatibleGxx;
+    double level, hz;  // the left side of full volume, centred; the pitch heard
+  } cases[] = {
+      {"its sample alone", "C-6 01 20\n--- 02 .. G01", false, 0.5 * 1.5, 2 * c6},
+      {"and beside a note", "C-6 01 20\nC-6 02 .. G01", false, 0.5 * 1.5, 2 * c6},
+      {"compatible Gxx: the playing sample at its volume", "C-6 01 20\n--- 02 .. G01", true,
+       0.75 * 1.5, c6},
+  };
+  double full = FullLevel();
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    m.instruments[0].samples[0].volume = 48;
+    m.instruments.push_back(LoopedInstrument(SquareWave(16, 64)));
+    m.instruments[1].samples[0].volume = 32;
+    m.instruments[1].defaultPanning = 16;
+    m.compatibleGxx = c.compatibleGxx;
+    Render r = RenderBytes(WriteIt(m), 0.3);
+    EXPECT_NEAR(TickLevel(r, 7) / full, c.level, 0.03) << c.name;
+    EXPECT_NEAR(Frequency(r, TickStart(7), TickEnd(7)), c.hz, c.hz * 0.01) << c.name;
+  }
+}
+
 // With old effects the vibrato is twice as deep and swings down first; on
 // a row's first tick it holds where it was.
 TEST(It, OldEffectsVibrato) {
