@@ -35,8 +35,7 @@ static void ItPortaSample(const Module &m, Channel &c, int key) {
 // volume beside a portamento in compatible-Gxx mode, and without one with old effects (carried
 // envelopes too).
 // A key off and a running fade-out stay as they are.
-static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Instrument *was,
-                              const Instrument &named) {
+static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Instrument *was) {
   if (!c.sample) return;
   uint16_t k = c.key ? c.instrument->sampleOf[c.key - 1] : 0xFFFF;
   // Without a sample for the key the envelopes stay switched as the last
@@ -49,11 +48,9 @@ static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Ins
       c.envelopesOff = uint8_t(on ? c.envelopesOff & ~bit : c.envelopesOff | bit);
     }
   }
-  // Beside ~~~ or === the named instrument's sample gives the volume,
-  // though the playing instrument stays.
-  // Beside a portamento in compatible-Gxx mode the playing sample's volume
-  // comes back.
-  k = c.key ? named.sampleOf[c.key - 1] : 0xFFFF;
+  // Beside ~~~ or === the number's sample gives the volume, though the
+  // playing instrument stays. Beside a portamento in compatible-Gxx mode
+  // the playing sample's volume comes back.
   if (k < m.samples.size()) ResetVolume(m, c, m.samples[k]);
   if (k < m.samples.size() && porta && !m.linkedPorta) c.volume = c.outVolume = c.sample->volume;
   // Then the volume steps to its sample's, else it glides there. Beside a
@@ -129,12 +126,12 @@ void ApplyCell(Player &p, Channel &c) {
   if (m.tracker == IT && cell.note && cell.note < NOTE_FADE && !porta)
     EndNoteForNew(p, c, cell.note, next);
   // IT carries envelopes only within one instrument: another starts them afresh.
-  if (m.tracker == IT && next != c.instrument) c.volumeTick = c.panningTick = c.pitchTick = 0;
+  if (m.tracker == IT && next != c.playing) c.volumeTick = c.panningTick = c.pitchTick = 0;
   bool sameInstrument = next == c.instrument;
   c.instrument = next;
   if (m.tracker == ST3 && cell.instrument) c.st3Finetune = -1;  // back to the sample's C2SPD
   const Instrument *was = c.playing;
-  if (m.tracker != FT2) c.playing = next;
+  if (m.tracker != FT2 && cell.instrument) c.playing = next;
   if (Rules(m).ptOffset && cell.instrument) c.ptStart = 0, c.ptPast = false;
   if (cell.note == NOTE_OFF) {
     KeyOff(m, c);
@@ -215,9 +212,11 @@ void ApplyCell(Player &p, Channel &c) {
       named < m.samples.size() && m.samples[named].end == 0)
     number = 0;
   if (m.tracker == IT && (c.trigger || cell.note)) c.waitingInstrument = 0;
+  // IT: a number beside ===, ^^^ or ~~~ is the next note's instrument.
+  if (m.tracker == IT && cell.note >= NOTE_FADE && given) c.instrument = given;
   if (number && (c.playing || c.instrument)) {
     if (m.tracker == IT && !c.trigger) {
-      ItInstrumentAlone(m, c, porta, was, given ? *given : *c.instrument);
+      ItInstrumentAlone(m, c, porta, was);
       if (!c.sample) c.waitingInstrument = number;
     } else if (cell.note < NOTE_FADE) {
       ResetInstrument(p, c, number);

@@ -11,7 +11,8 @@ enum { MEM_D, MEM_E, MEM_G, MEM_I, MEM_J, MEM_N, MEM_P, MEM_Q, MEM_S, MEM_T, MEM
 struct Channel {
   const Instrument *instrument = nullptr;  // the number last written: the next note's
   // The sounding note's instrument: its envelopes, fade-out and auto-vibrato.
-  // FT2 changes it only with a new note; the others with the number.
+  // FT2 changes it only with a new note; the others with the number (IT:
+  // not one beside ===, ^^^ or ~~~).
   const Instrument *playing = nullptr;
   const Sample *sample = nullptr;
   int note = 0;          // playing semitone, relative note included, -12..118 (C-0 = 0)

@@ -506,6 +506,12 @@ TEST(It, DuplicateCheckCutsTheOldNote) {
   Render checked = RenderBytes(WriteIt(m), 0.5);
   EXPECT_NEAR(TickLevel(plain, 15) / FullLevel(), 3, 0.15) << "three notes sound";
   EXPECT_NEAR(TickLevel(checked, 15) / FullLevel(), 1, 0.05) << "each new note cuts the last";
+  // 02's note after ~~~ 02 meets 01's note, of another instrument.
+  MwModule other = ItPattern("C-6 01\n~~~ 02\nC-6");
+  other.instruments[0].newNoteAction = 1;
+  other.instruments.push_back(m.instruments[0]);
+  Render two = RenderBytes(WriteIt(other), 0.5);
+  EXPECT_NEAR(TickLevel(two, 15) / FullLevel(), 2, 0.1) << "no duplicate of the playing note";
 }
 
 // The duplicate check meets the notes in the background only: under new
@@ -1020,15 +1026,22 @@ TEST(It, NoteWithoutASampleLeavesThePlayingNote) {
 // a new note brings it back only beside a portamento in compatible-Gxx mode,
 // or without one with old effects; beside === with old effects too.
 // A number beside ~~~ or === takes the volume of its own sample for the
-// key (02: 16), while the playing instrument goes on.
-TEST(It, NumberBesideFadeOrKeyOffTakesItsSampleVolume) {
+// key (02: 16), while the playing note keeps its instrument (03's envelope
+// holds at half); beside ^^^ too it is the next note's instrument.
+TEST(It, NumberBesideFadeKeyOffOrCut) {
   MwModule m = ItPattern("");
   m.instruments.push_back(m.instruments[0]);
+  m.instruments.push_back(m.instruments[0]);
   m.instruments[1].samples[0].volume = 16;
+  m.instruments[2].volume = {{{0, 32}}, true};
   const LevelCase cases[] = {
       {"~~~ 02", "C-6 01\n~~~ 02", 7, 0.25},
       {"=== 02", "C-6 01\n=== 02", 7, 0.25},
       {"~~~ 01: its own", "C-6 02\n~~~ 01", 7, 1},
+      {"the playing note's envelope goes on", "C-6 01\n~~~ 03\n", 13, 1},
+      {"and the number's own after it", "C-6 01\n~~~ 03\nC-6", 19, 0.5},
+      {"^^^ 02, then a note: 02's", "C-6 01\n^^^ 02\nC-6", 13, 0.25},
+      {"before any note too", "^^^ 02\n\nC-6", 13, 0.25},
   };
   ExpectLevels(m, cases, sizeof cases / sizeof *cases);
 }
