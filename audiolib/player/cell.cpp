@@ -6,6 +6,11 @@
 #include "player/trackers.h"
 
 // IT: whether the channel plays sample `k` (or its part after the sustain loop).
+// IT: an instrument number's default panning, where it has one, for the playing note.
+static void InstrumentPanning(Channel &c) {
+  if (c.instrument->defaultPanning >= 0) c.panning = c.instrument->defaultPanning, c.surround = false;
+}
+
 static bool PlaysSample(const Module &m, const Channel &c, uint16_t k) {
   const Sample &s = m.samples[k];
   return &s == c.sample || (s.released >= 0 && &m.samples[size_t(s.released)] == c.sample);
@@ -27,6 +32,7 @@ static void ItPortaSample(const Module &m, Channel &c, int key) {
   c.keepFilter = true;  // IT: the sample changes under the filter, which goes on as it was
   c.startFrame = 0;
   c.keyOn = true;
+  InstrumentPanning(c);
 }
 
 // IT: an instrument number without a new note (alone, beside a key off or a
@@ -47,12 +53,16 @@ static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Ins
       c.envelopesOn = uint8_t(on ? c.envelopesOn | bit : c.envelopesOn & ~bit);
       c.envelopesOff = uint8_t(on ? c.envelopesOff & ~bit : c.envelopesOff | bit);
     }
+    // The last note's default panning gives way to the channel's.
+    if (c.panning == c.instrumentPanning) c.panning = c.ownPanning, c.instrumentPanning = -1;
   }
   // Beside ~~~ or === the number's sample gives the volume, though the
   // playing instrument stays. Beside a portamento in compatible-Gxx mode
   // the playing sample's volume comes back.
+  // Beside a portamento another instrument's number brings its panning.
   if (k < m.samples.size()) ResetVolume(m, c, m.samples[k]);
   if (k < m.samples.size() && porta && !m.linkedPorta) c.volume = c.outVolume = c.sample->volume;
+  if (k < m.samples.size() && porta && was != c.instrument) InstrumentPanning(c);
   // Then the volume steps to its sample's, else it glides there. Beside a
   // portamento the carried envelopes of a held note go on.
   if (porta ? !m.linkedPorta : m.oldEffects) {
@@ -226,10 +236,6 @@ void ApplyCell(Player &p, Channel &c) {
     else if (cell.note == NOTE_OFF && m.tracker == FT2 && c.sample)
       ResetVolume(m, c, *c.sample), c.tremorPos = 0, c.tremorMuted = false;
   }
-  // IT: beside a portamento another instrument's number brings its panning.
-  if (m.tracker == IT && porta && number && !sameInstrument && c.sample && c.instrument &&
-      c.instrument->defaultPanning >= 0)
-    c.panning = c.instrument->defaultPanning, c.surround = false;
   if (m.tracker == PROTRACKER) ProTrackerFinetune(m, c, cell);
   VolumeColumn(p, c, cell, true);
   RowEffects(p, c);

@@ -167,6 +167,7 @@ TEST(It, DefaultPanningIsTheNotes) {
   m.instruments.push_back(m.instruments[0]);
   m.instruments[0].defaultPanning = 48;
   m.instruments[2].samples[0].panning = 192;
+  m.instruments.push_back(MwInstrument{});  // 04: no sample
   const LevelCase cases[] = {
       {"the instrument's panning", "C-6 01\nC-6 02", 1, 0.5},
       {"the next instrument's note: the channel's", "C-6 01\nC-6 02", 7, 1},
@@ -174,6 +175,8 @@ TEST(It, DefaultPanningIsTheNotes) {
       {"after it the channel's", "C-6 03\nC-6 02", 7, 1},
       {"a retrigger makes it the channel's", "C-6 03 .. Q03\nC-6 02", 7, 0.5},
       {"the instrument's too", "C-6 01 .. Q03\nC-6 02", 7, 0.5},
+      {"a number alone without a sample for the key: the channel's", "C-6 01\n--- 04", 7, 1},
+      {"and a retrigger after it ends the note", "C-6 01\n--- 04 .. Q01", 8, 0},
       {"an X before it stays the channel's", "C-6 02 .. X00\nC-6 01\nC-6 02", 13, 2},
       {"an X during the note stays", "C-6 01\n--- .. .. X00\nC-6 02", 13, 2},
   };
