@@ -6,7 +6,7 @@
 // Whether `old` counts as a duplicate of the note `key` of `next` by the
 // check `next` asks for.
 static bool Duplicate(const Module &m, const Channel &old, int key, const Instrument *next) {
-  if (!next || !old.sample || old.instrument != next) return false;
+  if (!next || !old.sample || old.playing != next) return false;
   switch (next->duplicateCheck) {
     case 1: return old.key == key;
     case 2: {
@@ -19,7 +19,7 @@ static bool Duplicate(const Module &m, const Channel &old, int key, const Instru
 }
 
 bool CutsOwnDuplicate(const Channel &c, int key, const Instrument *next) {
-  if (!next || next != c.instrument || !c.key || next->duplicateAction != 0) return false;
+  if (!next || next != c.playing || !c.key || next->duplicateAction != 0) return false;
   switch (next->duplicateCheck) {
     case 1: return c.key == key;
     case 2: return next->sampleOf[c.key - 1] == next->sampleOf[key - 1];
@@ -68,6 +68,7 @@ void EndNoteForNew(Player &p, Channel &c, int key, const Instrument *next) {
   b.cell = Cell{};
   b.delayTick = -1;
   b.loopCount = 0;
+  b.panOffset = 0;  // panbrello's swing stays with the pattern channel
   NoteAction(m, b, action);
   c.movedTo = int(&b - p.channels.data());
   c.sample = nullptr;

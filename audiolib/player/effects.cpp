@@ -61,9 +61,9 @@ void RowEffects(Player &p, Channel &c) {
       break;
     case FX_JUMP:
       p.jumpOrder = param;
-      // FT2 and ProTracker: a later Bxx undoes an earlier Dxx's row; ST3 goes
-      // to the break's row of the jump's order.
-      if (m.tracker != ST3) p.breakRow = 0;
+      // FT2 and ProTracker: a later Bxx undoes an earlier Dxx's row; ST3 and
+      // IT go to the break's row of the jump's order.
+      if (m.tracker != ST3 && m.tracker != IT) p.breakRow = 0;
       p.jump = true;
       break;
     case FX_VOLUME: c.volume = c.outVolume = param > 64 ? 64 : param, c.quickVolume = true; break;

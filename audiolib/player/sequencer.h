@@ -11,7 +11,8 @@ enum { MEM_D, MEM_E, MEM_G, MEM_I, MEM_J, MEM_N, MEM_P, MEM_Q, MEM_S, MEM_T, MEM
 struct Channel {
   const Instrument *instrument = nullptr;  // the number last written: the next note's
   // The sounding note's instrument: its envelopes, fade-out and auto-vibrato.
-  // FT2 changes it only with a new note; the others with the number.
+  // FT2 changes it only with a new note; the others with the number (IT:
+  // not one beside ===, ^^^ or ~~~).
   const Instrument *playing = nullptr;
   const Sample *sample = nullptr;
   int note = 0;          // playing semitone, relative note included, -12..118 (C-0 = 0)
@@ -40,6 +41,7 @@ struct Channel {
   bool keyOn = false;
   bool panningKept = false;  // FT2: the panning envelope stays at the sustain it held at key off
   bool fading = false;       // IT: the fade-out runs (key off, note fade, envelope end)
+  bool fadeGiven = false;    // IT: by ~~~: a number alone plays the ended note no more
   int fade = 32768;          // fade-out volume 0..32768
   float noteScale = 1;       // IT sample and instrument global volumes, 0..1
   int volumeTick = 0, panningTick = 0, pitchTick = 0;  // envelope positions in ticks

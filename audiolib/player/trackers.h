@@ -73,8 +73,8 @@ struct TrackerRules {
   // fade-out and a set volume take (FT2: 1/200 s); 0 = at once.
   uint16_t quickRampRate = 0;
   bool carryFromFading = false;  // IT: a note fading out still hands on its envelopes
-  // IT: an instrument's default panning stays the channel's after its note,
-  // as a sample's does; else the next note without one goes back
+  // IT: a default panning, the instrument's or the sample's, stays the
+  // channel's after its note; else the next note without one goes back
   bool instrumentPanningKept = false;
   // IT: a note's level in whole steps (the instrument's global volume in 64ths, see FinishTick)
   bool wholeLevels = false;

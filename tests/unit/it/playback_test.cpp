@@ -89,6 +89,7 @@ TEST(It, VolumeEffects) {
       {"a number alone while nothing plays: the next note takes it", "--- 01\nC-6", 7, 1},
       {"with its sample's volume", "--- 01 20\nC-6", 7, 1},
       {"a note before any number: a number alone plays it", "C-6\n--- 01", 7, 1},
+      {"beside a portamento too", "C-6\n--- 01 .. G10", 7, 1},
       {"but not a note beside a missing instrument", "C-6 05\n--- 01", 7, 0},
       {"SD2 delays to tick 2", "C-6 01 .. SD2", 1, 0},
       {"SD0 plays as SD1", "C-6 01 .. SD0", 1, 1},
@@ -157,15 +158,25 @@ TEST(It, PanningEffects) {
   ExpectLevels(ItPattern(""), cases, sizeof cases / sizeof *cases);
 }
 
-// An instrument's default panning (01: 48 of 64) is its notes', not the
-// channel's: a note of one without (02) plays at the channel's own again.
-TEST(It, InstrumentPanningIsTheNotes) {
+// A default panning, the instrument's (01: 48 of 64) or the sample's (03:
+// 192 of 255), is its notes', not the channel's: a note of one without
+// (02) plays at the channel's own again, unless a retrigger came first.
+TEST(It, DefaultPanningIsTheNotes) {
   MwModule m = ItPattern("");
   m.instruments.push_back(m.instruments[0]);
+  m.instruments.push_back(m.instruments[0]);
   m.instruments[0].defaultPanning = 48;
+  m.instruments[2].samples[0].panning = 192;
+  m.instruments.push_back(MwInstrument{});  // 04: no sample
   const LevelCase cases[] = {
       {"the instrument's panning", "C-6 01\nC-6 02", 1, 0.5},
       {"the next instrument's note: the channel's", "C-6 01\nC-6 02", 7, 1},
+      {"the sample's panning", "C-6 03\nC-6 02", 1, 0.5},
+      {"after it the channel's", "C-6 03\nC-6 02", 7, 1},
+      {"a retrigger makes it the channel's", "C-6 03 .. Q03\nC-6 02", 7, 0.5},
+      {"the instrument's too", "C-6 01 .. Q03\nC-6 02", 7, 0.5},
+      {"a number alone without a sample for the key: the channel's", "C-6 01\n--- 04", 7, 1},
+      {"and a retrigger after it ends the note", "C-6 01\n--- 04 .. Q01", 8, 0},
       {"an X before it stays the channel's", "C-6 02 .. X00\nC-6 01\nC-6 02", 13, 2},
       {"an X during the note stays", "C-6 01\n--- .. .. X00\nC-6 02", 13, 2},
   };
@@ -478,6 +489,7 @@ TEST(It, NewNoteActions) {
       {"continue keeps it", 1, 2},
       {"note fade fades it out", 3, 1.5},
       {"continue keeps one a tremor silenced", 1, 2, "C-6 01 .. I11\nC-7 01"},
+      {"and leaves panbrello's swing behind", 1, 2, "C-6 01 .. YFF\nC-7 01"},
   };
   for (const auto &c : cases) {
     MwModule m = ItPattern(c.rows);
@@ -497,6 +509,12 @@ TEST(It, DuplicateCheckCutsTheOldNote) {
   Render checked = RenderBytes(WriteIt(m), 0.5);
   EXPECT_NEAR(TickLevel(plain, 15) / FullLevel(), 3, 0.15) << "three notes sound";
   EXPECT_NEAR(TickLevel(checked, 15) / FullLevel(), 1, 0.05) << "each new note cuts the last";
+  // 02's note after ~~~ 02 meets 01's note, of another instrument.
+  MwModule other = ItPattern("C-6 01\n~~~ 02\nC-6");
+  other.instruments[0].newNoteAction = 1;
+  other.instruments.push_back(m.instruments[0]);
+  Render two = RenderBytes(WriteIt(other), 0.5);
+  EXPECT_NEAR(TickLevel(two, 15) / FullLevel(), 2, 0.1) << "no duplicate of the playing note";
 }
 
 // The duplicate check meets the notes in the background only: under new
@@ -782,7 +800,7 @@ TEST(It, CompressedSamplesPlayLikePlainOnes) {
     }
 }
 
-TEST(It, FirstPatternDelayOfTheRowCounts) {
+TEST(It, RowFlow) {
   const struct {
     const char *name;
     const char *rows;
@@ -790,6 +808,8 @@ TEST(It, FirstPatternDelayOfTheRowCounts) {
   } cases[] = {
       {"SE2 first: the row three times", "C-4 01 .. SE2|--- .. .. SE0", 66},
       {"SE0 first: SE2 after it is not heard", "C-4 01 .. SE0|--- .. .. SE2", 64},
+      {"C10 then B00: the jump lands on row 16", "C-4 01 .. C10|--- .. .. B00", 1 + 48},
+      {"B00 then C10 likewise", "C-4 01 .. B00|--- .. .. C10", 1 + 48},
   };
   for (const auto &c : cases) {
     std::vector<uint8_t> bytes = WriteIt(ItPattern(c.rows, 2));
@@ -837,6 +857,9 @@ TEST(It, EndedNotes) {
       {"the note has played out", "C-4 01", 0},
       {"a portamento to D-4 starts D-4", "C-4 01\n\n\nD-4 .. .. G01", d4},
       {"an instrument alone plays C-4 again", "C-4 01\n\n\n--- 01", c4},
+      {"beside a portamento too", "C-4 01\n\n\n--- 01 .. G01", c4},
+      {"but not after ===", "C-4 01\n===\n\n--- 01", 0},
+      {"nor after ~~~", "C-4 01\n~~~\n\n--- 01", 0},
   };
   for (const auto &c : cases) {
     Render r = RenderBytes(WriteIt(OneShot(c.rows)), 0.6);
@@ -1005,11 +1028,32 @@ TEST(It, NoteWithoutASampleLeavesThePlayingNote) {
 // An envelope that falls silent after 4 ticks. An instrument number without
 // a new note brings it back only beside a portamento in compatible-Gxx mode,
 // or without one with old effects; beside === with old effects too.
+// A number beside ~~~ or === takes the volume of its own sample for the
+// key (02: 16), while the playing note keeps its instrument (03's envelope
+// holds at half); beside ^^^ too it is the next note's instrument.
+TEST(It, NumberBesideFadeKeyOffOrCut) {
+  MwModule m = ItPattern("");
+  m.instruments.push_back(m.instruments[0]);
+  m.instruments.push_back(m.instruments[0]);
+  m.instruments[1].samples[0].volume = 16;
+  m.instruments[2].volume = {{{0, 32}}, true};
+  const LevelCase cases[] = {
+      {"~~~ 02", "C-6 01\n~~~ 02", 7, 0.25},
+      {"=== 02", "C-6 01\n=== 02", 7, 0.25},
+      {"~~~ 01: its own", "C-6 02\n~~~ 01", 7, 1},
+      {"the playing note's envelope goes on", "C-6 01\n~~~ 03\n", 13, 1},
+      {"and the number's own after it", "C-6 01\n~~~ 03\nC-6", 19, 0.5},
+      {"^^^ 02, then a note: 02's", "C-6 01\n^^^ 02\nC-6", 13, 0.25},
+      {"before any note too", "^^^ 02\n\nC-6", 13, 0.25},
+  };
+  ExpectLevels(m, cases, sizeof cases / sizeof *cases);
+}
+
 TEST(It, InstrumentWithoutNoteRestartsEnvelopes) {
   const struct {
     const char *name;
     const char *rows;
-    bool oldEffects, compatibleGxx, restarts;
+    bool oldEffects, compatibleGxx, restarts, carry = false;
   } cases[] = {
       {"alone", "C-6 01\n--- 01", false, false, false},
       {"alone, old effects", "C-6 01\n--- 01", true, false, true},
@@ -1018,10 +1062,14 @@ TEST(It, InstrumentWithoutNoteRestartsEnvelopes) {
       {"beside a portamento, compatible Gxx", "C-6 01\n--- 01 .. G10", false, true, true},
       {"beside a portamento, compatible Gxx, old effects", "C-6 01\n--- 01 .. G10", true, true,
        true},
+      {"a carried one alone, old effects", "C-6 01\n--- 01", true, false, true, true},
+      {"but not beside a portamento", "C-6 01\n--- 01 .. G10", false, true, false, true},
+      {"unless the key is up", "C-6 01\n=== 01 .. G10", false, true, true, true},
   };
   for (const auto &c : cases) {
     MwModule m = ItPattern(c.rows);
     m.instruments[0].volume = {{{0, 64}, {3, 64}, {4, 1}, {100, 1}}, true};
+    m.instruments[0].volume.carry = c.carry;
     m.oldEffects = c.oldEffects, m.compatibleGxx = c.compatibleGxx;
     Render r = RenderBytes(WriteIt(m), 0.3);
     EXPECT_EQ(TickLevel(r, 7) / FullLevel() > 0.5, c.restarts) << c.name;
@@ -1057,6 +1105,36 @@ TEST(It, PortamentoToAnotherSample) {
     m.compatibleGxx = c.compatibleGxx;
     Render r = RenderBytes(WriteIt(m), 0.5);
     EXPECT_NEAR(Frequency(r, TickStart(c.tick), TickEnd(c.tick)), c.hz, c.hz * 0.01) << c.name;
+  }
+}
+
+// Instrument 02 plays a square of half the cycle at volume 32, panned left
+// (16 of 64); 01's has volume 48. Beside a portamento 02's number brings
+// its panning; without compatible Gxx its sample too, alone as beside a
+// note, and in compatible-Gxx mode the playing sample's volume comes back.
+TEST(It, AnotherInstrumentBesideAPortamento) {
+  const double c6 = 8363.0 / 32 * 4;
+  const struct {
+    const char *name, *rows;
+    bool compatibleGxx;
+    double level, hz;  // the left side of full volume, centred; the pitch heard
+  } cases[] = {
+      {"its sample alone", "C-6 01 20\n--- 02 .. G01", false, 0.5 * 1.5, 2 * c6},
+      {"and beside a note", "C-6 01 20\nC-6 02 .. G01", false, 0.5 * 1.5, 2 * c6},
+      {"compatible Gxx: the playing sample at its volume", "C-6 01 20\n--- 02 .. G01", true,
+       0.75 * 1.5, c6},
+  };
+  double full = FullLevel();
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    m.instruments[0].samples[0].volume = 48;
+    m.instruments.push_back(LoopedInstrument(SquareWave(16, 64)));
+    m.instruments[1].samples[0].volume = 32;
+    m.instruments[1].defaultPanning = 16;
+    m.compatibleGxx = c.compatibleGxx;
+    Render r = RenderBytes(WriteIt(m), 0.3);
+    EXPECT_NEAR(TickLevel(r, 7) / full, c.level, 0.03) << c.name;
+    EXPECT_NEAR(Frequency(r, TickStart(7), TickEnd(7)), c.hz, c.hz * 0.01) << c.name;
   }
 }
 
