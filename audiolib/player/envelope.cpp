@@ -12,8 +12,8 @@ static int EnvelopeValue(const Envelope &e, int tick, int scale) {
   for (int i = 1; i < e.count; i++)
     if (tick < e.tick[i]) {
       int span = e.tick[i] - e.tick[i - 1];
-      return e.value[i - 1] * scale +
-             (e.value[i] - e.value[i - 1]) * scale * (tick - e.tick[i - 1]) / span;
+      return (e.value[i - 1] * span + (e.value[i] - e.value[i - 1]) * (tick - e.tick[i - 1])) *
+             scale / span;
     }
   return e.value[e.count - 1] * scale;
 }
@@ -119,7 +119,9 @@ void FinishTick(Player &p, Channel &c) {
     // IT's filter envelope scales the cutoff instead of moving the pitch.
     if (ins->filterEnvelope)
       RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, c.keyOn, c.filterEnvelope, 256);
-    else RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, c.keyOn, envPitch, scale);
+    // IT hears the pitch envelope in 16ths of a semitone, the nearest.
+    else if (RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, c.keyOn, envPitch, scale))
+      envPitch = (envPitch + 16) & ~31;
     if (it ? fading : c.fading) c.fade = c.fade > ins->fadeout ? c.fade - ins->fadeout : 0;
     // A note that has faded away has ended (an instrument number alone does
     // not wake it); in FT2 not one whose key off cut its volume to 0. An IT

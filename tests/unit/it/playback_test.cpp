@@ -383,7 +383,8 @@ TEST(It, PitchEffects) {
 
 // IT steps its envelopes between points in fractions of a value: a pitch
 // envelope rising one half step over 8 ticks is a quarter semitone up at
-// tick 4, where whole steps would still be at the centre.
+// tick 4, where whole steps would still be at the centre. The pitch is
+// heard in 16ths of a semitone, the nearest, a half one upwards.
 TEST(It, EnvelopesMoveInFractionsOfAStep) {
   const struct {
     const char *name;
@@ -394,12 +395,16 @@ TEST(It, EnvelopesMoveInFractionsOfAStep) {
       {"up half a step over 8 ticks, at 4", {8, 33}, 4, 0.25},
       {"down three over 6 ticks, at 1", {6, 29}, 1, -0.25},
       {"up two over 8 ticks, at 7", {8, 34}, 7, 0.875},
+      {"up three over 7 ticks, at 1: 3.43 16ths", {7, 35}, 1, 3 / 16.0},
+      {"down one over 25 ticks, at 11: -3.52 16ths", {25, 31}, 11, -4 / 16.0},
+      {"up one over 16 ticks, at 1: half a 16th", {16, 33}, 1, 1 / 16.0},
+      {"down one over 16 ticks, at 3: -1.5 16ths", {16, 31}, 3, -1 / 16.0},
   };
   for (const auto &c : cases) {
     MwModule m = ItPattern("C-6 01");
     m.instruments[0].pitch = {{{0, 32}, c.to}, true};
     Render r = RenderBytes(WriteIt(m), 0.5);
-    EXPECT_NEAR(Semitones(Frequency(r, TickStart(c.tick), TickEnd(c.tick)), kC6), c.semitones, 0.03)
+    EXPECT_NEAR(Semitones(Frequency(r, TickStart(c.tick), TickEnd(c.tick)), kC6), c.semitones, 0.01)
         << c.name;
   }
 }
