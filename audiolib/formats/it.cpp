@@ -132,13 +132,16 @@ static bool ReadSample(Reader &r, size_t at, Sample &s, std::vector<Sample> &rel
   std::vector<int16_t> pcm, right;
   if (flags & 1) ReadSampleData(r, r.U32(at + 0x48), frames, flags, convert, pcm, right);
   bool loop = (flags & 16) && loopEnd > loopStart, sustain = (flags & 32) && susEnd > susStart;
-  Sample after = s;
-  for (Sample *to : {&s, &after}) {
-    bool held = sustain && to == &s;
+  // The reference plays a forward sustain loop ping-pong after a number
+  // alone, when the sample's loop is ping-pong.
+  bool turns = sustain && (flags & 192) == 64;
+  Sample after = s, turned = s;
+  for (Sample *to : {&s, &after, &turned}) {
+    bool held = sustain && to != &after;
     uint32_t start = held ? susStart : loopStart, length = held   ? susEnd - susStart
                                                            : loop ? loopEnd - loopStart
                                                                   : 0;
-    bool pingPong = flags & (held ? 128 : 64);
+    bool pingPong = (flags & (held ? 128 : 64)) || to == &turned;
     SetSampleFrames(*to, Frames(pcm), start, length, pingPong);
     if (!right.empty()) {
       // The right channel, laid out with the same loops, follows the left.
@@ -147,9 +150,10 @@ static bool ReadSample(Reader &r, size_t at, Sample &s, std::vector<Sample> &rel
       to->right = uint32_t(to->data.size());
       to->data.insert(to->data.end(), other.data.begin(), other.data.end());
     }
-    if (!sustain) break;
+    if (!sustain || (to == &after && !turns)) break;
   }
   if (sustain) released.push_back(std::move(after));
+  if (turns) released.push_back(std::move(turned));
   return r.ok;
 }
 
@@ -336,6 +340,10 @@ bool LoadIt(const uint8_t *data, size_t size, Module &m) {
     size_t before = released.size();
     if (!ReadSample(r, r.U32(smpList + 4 * i), m.samples[i], released)) return false;
     if (released.size() > before) m.samples[i].released = int32_t(samples + before);
+    if (released.size() > before + 1) {  // its turn, which keys off as it does
+      m.samples[i].numbered = int32_t(samples + before + 1);
+      released.back().released = m.samples[i].released;
+    }
   }
   for (Sample &s : released) m.samples.push_back(std::move(s));
   if (flags & 4) {

@@ -12,6 +12,8 @@
 // A key off and a running fade-out stay as they are.
 static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Instrument *was) {
   if (!c.sample) return;
+  if (c.sample->numbered >= 0 && !porta)
+    c.sample = &m.samples[size_t(c.sample->numbered)], c.released = true;
   uint16_t k = c.key ? c.instrument->sampleOf[c.key - 1] : 0xFFFF;
   // Without a sample for the key the envelopes stay switched as the last
   // note's were, though they run the new instrument's points.
@@ -29,10 +31,12 @@ static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Ins
     c.volumeTick = c.panningTick = c.pitchTick = 0, c.fade = 32768, c.quickVolume = true;
 }
 
-// IT: whether the channel plays sample `k` (or its part after the sustain loop).
+// IT: whether the channel plays sample `k` (or its part after the sustain
+// loop, or its turn after a number alone).
 static bool PlaysSample(const Module &m, const Channel &c, uint16_t k) {
   const Sample &s = m.samples[k];
-  return &s == c.sample || (s.released >= 0 && &m.samples[size_t(s.released)] == c.sample);
+  return &s == c.sample || (s.released >= 0 && &m.samples[size_t(s.released)] == c.sample) ||
+         (s.numbered >= 0 && &m.samples[size_t(s.numbered)] == c.sample);
 }
 
 // IT without compatible Gxx: a tone portamento with an instrument number

@@ -771,6 +771,33 @@ TEST(It, SampleSustainLoop) {
   EXPECT_GT(TickLevel(held, 1), 0);
 }
 
+// A forward sustain loop in a sample whose loop is ping-pong plays
+// ping-pong after a number alone, as the reference plays it: the rising
+// ramp of the sustain loop falls back from its end instead of starting
+// again from its foot. At 0.1 frames a step the end comes at frame 10240.
+TEST(It, NumberAloneTurnsTheSustainLoop) {
+  const struct {
+    const char *name, *rows;
+    bool pingPong, falls;  // the sample's loop; the ramp falls after the sustain loop's end
+  } cases[] = {
+      {"a number alone turns it", "C-4 01\n--- 01", true, true},
+      {"without one it plays on forward", "C-4 01", true, false},
+      {"not beside a tone portamento", "C-4 01\n--- 01 .. GFF", true, false},
+      {"nor in a sample looped forward", "C-4 01\n--- 01", false, false},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    MwSample &s = m.instruments[0].samples[0];
+    s.data.assign(2048, 0);
+    for (int i = 0; i < 1024; i++) s.data[size_t(i)] = int16_t(i * 32 - 16000);
+    s.sustainStart = 0, s.sustainLength = 1024;
+    s.loopStart = 1024, s.loopLength = 1024, s.pingPong = c.pingPong, s.rate = 4410;
+    Render r = RenderBytes(WriteIt(m), 0.3);
+    ASSERT_GT(r.left.size(), 10600u) << c.name;
+    EXPECT_EQ(r.left[10600] < r.left[10400], c.falls) << c.name;
+  }
+}
+
 // The same song with its sample stored plain and compressed sounds the same.
 TEST(It, CompressedSamplesPlayLikePlainOnes) {
   for (int compression : {214, 215})
