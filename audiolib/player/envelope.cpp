@@ -119,9 +119,10 @@ void FinishTick(Player &p, Channel &c) {
     // IT's filter envelope scales the cutoff instead of moving the pitch.
     if (ins->filterEnvelope)
       RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, c.keyOn, c.filterEnvelope, 256);
-    // IT hears the pitch envelope in 16ths of a semitone, the nearest.
+    // IT hears the pitch envelope in 16ths of a semitone, the nearest, and
+    // its ends one short of 16 semitones, as the reference plays them.
     else if (RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, c.keyOn, envPitch, scale))
-      envPitch = (envPitch + 16) & ~31;
+      envPitch = std::clamp((envPitch + 16) & ~31, 32, 64 * scale - 32);
     if (it ? fading : c.fading) c.fade = c.fade > ins->fadeout ? c.fade - ins->fadeout : 0;
     // A note that has faded away has ended (an instrument number alone does
     // not wake it); in FT2 not one whose key off cut its volume to 0. An IT

@@ -384,7 +384,8 @@ TEST(It, PitchEffects) {
 // IT steps its envelopes between points in fractions of a value: a pitch
 // envelope rising one half step over 8 ticks is a quarter semitone up at
 // tick 4, where whole steps would still be at the centre. The pitch is
-// heard in 16ths of a semitone, the nearest, a half one upwards.
+// heard in 16ths of a semitone, the nearest, a half one upwards, within
+// 255 of them either way.
 TEST(It, EnvelopesMoveInFractionsOfAStep) {
   const struct {
     const char *name;
@@ -399,6 +400,8 @@ TEST(It, EnvelopesMoveInFractionsOfAStep) {
       {"down one over 25 ticks, at 11: -3.52 16ths", {25, 31}, 11, -4 / 16.0},
       {"up one over 16 ticks, at 1: half a 16th", {16, 33}, 1, 1 / 16.0},
       {"down one over 16 ticks, at 3: -1.5 16ths", {16, 31}, 3, -1 / 16.0},
+      {"the top one 16th short of 16 semitones", {1, 64}, 2, 16 - 1 / 16.0},
+      {"the foot likewise", {1, 0}, 2, -16 + 1 / 16.0},
   };
   for (const auto &c : cases) {
     MwModule m = ItPattern("C-6 01");
