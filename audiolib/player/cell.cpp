@@ -12,8 +12,13 @@
 // A key off and a running fade-out stay as they are.
 static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Instrument *was) {
   if (!c.sample) return;
-  if (c.sample->numbered >= 0 && !porta)
-    c.sample = &m.samples[size_t(c.sample->numbered)], c.released = true;
+  // Without a tone portamento it restarts the sample vibrato, and turns
+  // the sample's sustain loop where the loader made a turn of it.
+  if (!porta) {
+    c.autoVibPos = c.autoVibAmp = 0;
+    if (c.sample->numbered >= 0)
+      c.sample = &m.samples[size_t(c.sample->numbered)], c.released = true;
+  }
   uint16_t k = c.key ? c.instrument->sampleOf[c.key - 1] : 0xFFFF;
   // Without a sample for the key the envelopes stay switched as the last
   // note's were, though they run the new instrument's points.

@@ -595,6 +595,7 @@ TEST(It, SampleVibrato) {
 // by the sweep each tick before the wave is read, the wave is IT's own
 // (its square full, then nothing), a step rounds towards the note, and
 // Amiga periods swing by the same semitones. Depth 16, sweep 255, speed 8.
+// A number alone starts it again, but not beside a tone portamento.
 TEST(It, SampleVibratoSteps) {
   const struct {
     const char *name;
@@ -602,6 +603,7 @@ TEST(It, SampleVibratoSteps) {
     int type;  // modwrite's: 0 sine, 1 square, 2 ramp down
     int tick;
     double steps;  // 1/64 semitones up
+    const char *rows = "C-6 01";
   } cases[] = {
       {"sine, the depth still growing", true, 0, 3, 1},
       {"sine, nearly grown", true, 0, 10, 9},
@@ -612,9 +614,11 @@ TEST(It, SampleVibratoSteps) {
       {"ramp down, second half", true, 2, 17, -1},
       {"ramp down, second cycle", true, 2, 33, 15},
       {"Amiga: the same semitones", false, 0, 25, -15},
+      {"a number alone at tick 24: as at tick 3", true, 0, 27, 1, "C-6 01\n\n\n\n--- 01"},
+      {"beside a tone portamento it goes on", true, 0, 25, -15, "C-6 01\n\n\n\n--- 01 .. G01"},
   };
   for (const auto &c : cases) {
-    MwModule m = ItPattern("C-6 01");
+    MwModule m = ItPattern(c.rows);
     m.linear = c.linear;
     MwInstrument &ins = m.instruments[0];
     ins.vibType = c.type, ins.vibDepth = 8, ins.vibSweep = 4, ins.vibRate = 8;
