@@ -1118,13 +1118,31 @@ TEST(It, OldEffectsVibrato) {
 }
 
 // An offset past the end of a one-shot sample: IT ignores it, old effects
-// play from there, which is silence.
+// play from there, which is silence; a looped sample they play from its
+// loop start (frame 512 of a square of 32 frames, whose last 1024 frames
+// are one of 16), not the frame the loop would reach (1536).
 TEST(It, OffsetPastTheEnd) {
-  for (bool oldEffects : {false, true}) {
-    MwModule m = OneShot("C-4 01 .. O08");
-    m.oldEffects = oldEffects;
+  const struct {
+    const char *name;
+    bool looped, oldEffects;
+    double hz;  // 0 = silent
+  } cases[] = {
+      {"IT ignores it", false, false, kC6 / 4},
+      {"old effects: silence", false, true, 0},
+      {"old effects, looped: from the loop start", true, true, kC6 / 4},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OneShot("C-4 01 .. O0C");
+    MwSample &s = m.instruments[0].samples[0];
+    if (c.looped) {
+      s.data = SquareWave(32, 1024);
+      std::vector<int16_t> fast = SquareWave(16, 1024);
+      s.data.insert(s.data.end(), fast.begin(), fast.end());
+      s.loopStart = 512, s.loopLength = 1536;
+    }
+    m.oldEffects = c.oldEffects;
     Render r = RenderBytes(WriteIt(m), 0.2);
-    EXPECT_EQ(TickLevel(r, 1) > 0.1, !oldEffects) << (oldEffects ? "old effects" : "IT effects");
+    EXPECT_NEAR(Frequency(r, TickStart(0), TickEnd(0)), c.hz, 1) << c.name;
   }
 }
 
