@@ -60,10 +60,10 @@ static int Ft2AutoVibrato(Channel &c, const AutoVibrato &vib) {
 }
 
 // IT's waves for it, -64..64 over 256 steps: sine, square (full, then
-// nothing), ramp down.
+// nothing), ramp down from 64 by half the position, rounded up.
 static int ItAutoVibratoWave(int type, int pos) {
   if (type == 1 || type == 3) return pos < 128 ? 64 : 0;
-  if (type == 2) return 64 - (pos >> 1);
+  if (type == 2) return 64 - ((pos + 1) >> 1);
   return Sine64(pos);
 }
 

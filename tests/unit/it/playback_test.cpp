@@ -595,7 +595,8 @@ TEST(It, SampleVibrato) {
 // by the sweep each tick before the wave is read, the wave is IT's own
 // (its square full, then nothing), a step rounds towards the note, and
 // Amiga periods swing by the same semitones. Depth 16, sweep 255, speed 8.
-// A number alone starts it again, but not beside a tone portamento.
+// A number alone starts it again, but not beside a tone portamento. IT's
+// ramp is 64 - (position + 1) / 2.
 TEST(It, SampleVibratoSteps) {
   const struct {
     const char *name;
@@ -604,6 +605,7 @@ TEST(It, SampleVibratoSteps) {
     int tick;
     double steps;  // 1/64 semitones up
     const char *rows = "C-6 01";
+    int rate = 8;
   } cases[] = {
       {"sine, the depth still growing", true, 0, 3, 1},
       {"sine, nearly grown", true, 0, 10, 9},
@@ -616,12 +618,13 @@ TEST(It, SampleVibratoSteps) {
       {"Amiga: the same semitones", false, 0, 25, -15},
       {"a number alone at tick 24: as at tick 3", true, 0, 27, 1, "C-6 01\n\n\n\n--- 01"},
       {"beside a tone portamento it goes on", true, 0, 25, -15, "C-6 01\n\n\n\n--- 01 .. G01"},
+      {"ramp down at an odd position (97): one lower", true, 2, 19, 3, "C-6 01", 59},
   };
   for (const auto &c : cases) {
     MwModule m = ItPattern(c.rows);
     m.linear = c.linear;
     MwInstrument &ins = m.instruments[0];
-    ins.vibType = c.type, ins.vibDepth = 8, ins.vibSweep = 4, ins.vibRate = 8;
+    ins.vibType = c.type, ins.vibDepth = 8, ins.vibSweep = 4, ins.vibRate = c.rate;
     Render r = RenderBytes(WriteIt(m), 1);
     double steps = 64 * Semitones(Frequency(r, TickStart(c.tick), TickEnd(c.tick)), kC6);
     EXPECT_NEAR(steps, c.steps, 0.3) << c.name;
