@@ -108,8 +108,10 @@ static std::vector<float> Frames(const std::vector<int16_t> &pcm) {
 }
 
 // One IMPS sample. A sustain loop makes two samples: the one played while
-// the key is held, and the one after key off, appended to `released`.
-static bool ReadSample(Reader &r, size_t at, Sample &s, std::vector<Sample> &released) {
+// the key is held, and the one after key off, appended to `released`, which
+// follows the file's `samples`.
+static bool ReadSample(Reader &r, size_t at, Sample &s, std::vector<Sample> &released,
+                       unsigned samples) {
   if (!r.Has(at, 0x50) || memcmp(r.data + at, "IMPS", 4) != 0) return false;
   unsigned flags = r.U8(at + 0x12), convert = r.U8(at + 0x2E), pan = r.U8(at + 0x2F);
   uint32_t frames = r.U32(at + 0x30), loopStart = r.U32(at + 0x34), loopEnd = r.U32(at + 0x38);
@@ -152,8 +154,9 @@ static bool ReadSample(Reader &r, size_t at, Sample &s, std::vector<Sample> &rel
     }
     if (!sustain || (to == &after && !turns)) break;
   }
-  if (sustain) released.push_back(std::move(after));
-  if (turns) released.push_back(std::move(turned));
+  int32_t next = int32_t(samples + released.size());
+  if (sustain) s.released = turned.released = next, released.push_back(std::move(after));
+  if (turns) s.numbered = uint32_t(next + 1), released.push_back(std::move(turned));
   return r.ok;
 }
 
@@ -336,15 +339,8 @@ bool LoadIt(const uint8_t *data, size_t size, Module &m) {
 
   std::vector<Sample> released;
   m.samples.resize(samples);
-  for (unsigned i = 0; i < samples; i++) {
-    size_t before = released.size();
-    if (!ReadSample(r, r.U32(smpList + 4 * i), m.samples[i], released)) return false;
-    if (released.size() > before) m.samples[i].released = int32_t(samples + before);
-    if (released.size() > before + 1) {  // its turn, which keys off as it does
-      m.samples[i].numbered = int32_t(samples + before + 1);
-      released.back().released = m.samples[i].released;
-    }
-  }
+  for (unsigned i = 0; i < samples; i++)
+    if (!ReadSample(r, r.U32(smpList + 4 * i), m.samples[i], released, samples)) return false;
   for (Sample &s : released) m.samples.push_back(std::move(s));
   if (flags & 4) {
     m.instruments.resize(instruments);

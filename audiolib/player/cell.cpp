@@ -16,8 +16,7 @@ static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Ins
   // the sample's sustain loop where the loader made a turn of it.
   if (!porta) {
     c.autoVibPos = c.autoVibAmp = 0;
-    if (c.sample->numbered >= 0)
-      c.sample = &m.samples[size_t(c.sample->numbered)], c.released = true;
+    if (c.sample->numbered) c.sample = &m.samples[c.sample->numbered], c.released = true;
   }
   uint16_t k = c.key ? c.instrument->sampleOf[c.key - 1] : 0xFFFF;
   // Without a sample for the key the envelopes stay switched as the last
@@ -41,7 +40,7 @@ static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Ins
 static bool PlaysSample(const Module &m, const Channel &c, uint16_t k) {
   const Sample &s = m.samples[k];
   return &s == c.sample || (s.released >= 0 && &m.samples[size_t(s.released)] == c.sample) ||
-         (s.numbered >= 0 && &m.samples[size_t(s.numbered)] == c.sample);
+         (s.numbered && &m.samples[s.numbered] == c.sample);
 }
 
 // IT without compatible Gxx: a tone portamento with an instrument number
