@@ -1149,6 +1149,24 @@ TEST(It, OffsetPastTheEnd) {
   }
 }
 
+// IT keeps a whole frequency: an Amiga slide moves it by the period of the
+// frequency heard and rounds down what it reaches. F20 from C-4 (8363 Hz,
+// the sample's C-4 rate) reaches 47021 Hz on tick 11, where periods slid
+// exactly would be at 47097 Hz; E20 falls to 4585 Hz, not 4589.
+TEST(It, AmigaSlidesKeepWholeHertz) {
+  const struct {
+    const char *rows;
+    double hz;  // the sample's rate heard on tick 11
+  } cases[] = {{"C-4 01 .. F20", 47021}, {"C-4 01 .. E20", 4585}};
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    m.linear = false, m.speed = 16, m.bpm = 32;
+    Render r = RenderBytes(WriteIt(m), 2);
+    size_t tick = 3445, from = 11 * tick + 40;
+    EXPECT_NEAR(Frequency(r, from, from + tick - 80) * 32, c.hz, 1) << c.rows;
+  }
+}
+
 // F10 slides C-6 (period 428) up by 64 a tick: the seventh step, on tick 8,
 // passes period 0, which ends an Amiga note; linear periods go on.
 TEST(It, SlideUpPastPeriodZeroEndsTheNote) {
