@@ -108,8 +108,10 @@ static std::vector<float> Frames(const std::vector<int16_t> &pcm) {
 }
 
 // One IMPS sample. A sustain loop makes two samples: the one played while
-// the key is held, and the one after key off, appended to `released`.
-static bool ReadSample(Reader &r, size_t at, Sample &s, std::vector<Sample> &released) {
+// the key is held, and the one after key off, appended to `released`, which
+// follows the file's `samples`.
+static bool ReadSample(Reader &r, size_t at, Sample &s, std::vector<Sample> &released,
+                       unsigned samples) {
   if (!r.Has(at, 0x50) || memcmp(r.data + at, "IMPS", 4) != 0) return false;
   unsigned flags = r.U8(at + 0x12), convert = r.U8(at + 0x2E), pan = r.U8(at + 0x2F);
   uint32_t frames = r.U32(at + 0x30), loopStart = r.U32(at + 0x34), loopEnd = r.U32(at + 0x38);
@@ -132,13 +134,16 @@ static bool ReadSample(Reader &r, size_t at, Sample &s, std::vector<Sample> &rel
   std::vector<int16_t> pcm, right;
   if (flags & 1) ReadSampleData(r, r.U32(at + 0x48), frames, flags, convert, pcm, right);
   bool loop = (flags & 16) && loopEnd > loopStart, sustain = (flags & 32) && susEnd > susStart;
-  Sample after = s;
-  for (Sample *to : {&s, &after}) {
-    bool held = sustain && to == &s;
+  // The reference plays a forward sustain loop ping-pong after a number
+  // alone, when the sample's loop is ping-pong.
+  bool turns = sustain && (flags & 192) == 64;
+  Sample after = s, turned = s;
+  for (Sample *to : {&s, &after, &turned}) {
+    bool held = sustain && to != &after;
     uint32_t start = held ? susStart : loopStart, length = held   ? susEnd - susStart
                                                            : loop ? loopEnd - loopStart
                                                                   : 0;
-    bool pingPong = flags & (held ? 128 : 64);
+    bool pingPong = (flags & (held ? 128 : 64)) || to == &turned;
     SetSampleFrames(*to, Frames(pcm), start, length, pingPong);
     if (!right.empty()) {
       // The right channel, laid out with the same loops, follows the left.
@@ -147,9 +152,11 @@ static bool ReadSample(Reader &r, size_t at, Sample &s, std::vector<Sample> &rel
       to->right = uint32_t(to->data.size());
       to->data.insert(to->data.end(), other.data.begin(), other.data.end());
     }
-    if (!sustain) break;
+    if (!sustain || (to == &after && !turns)) break;
   }
-  if (sustain) released.push_back(std::move(after));
+  int32_t next = int32_t(samples + released.size());
+  if (sustain) s.released = turned.released = next, released.push_back(std::move(after));
+  if (turns) s.numbered = uint32_t(next + 1), released.push_back(std::move(turned));
   return r.ok;
 }
 
@@ -332,11 +339,8 @@ bool LoadIt(const uint8_t *data, size_t size, Module &m) {
 
   std::vector<Sample> released;
   m.samples.resize(samples);
-  for (unsigned i = 0; i < samples; i++) {
-    size_t before = released.size();
-    if (!ReadSample(r, r.U32(smpList + 4 * i), m.samples[i], released)) return false;
-    if (released.size() > before) m.samples[i].released = int32_t(samples + before);
-  }
+  for (unsigned i = 0; i < samples; i++)
+    if (!ReadSample(r, r.U32(smpList + 4 * i), m.samples[i], released, samples)) return false;
   for (Sample &s : released) m.samples.push_back(std::move(s));
   if (flags & 4) {
     m.instruments.resize(instruments);

@@ -10,10 +10,12 @@ static void InstrumentPanning(Channel &c) {
   if (c.instrument->defaultPanning >= 0) c.panning = c.instrument->defaultPanning, c.surround = false;
 }
 
-// IT: whether the channel plays sample `k` (or its part after the sustain loop).
+// IT: whether the channel plays sample `k` (or its part after the sustain
+// loop, or its turn after a number alone).
 static bool PlaysSample(const Module &m, const Channel &c, uint16_t k) {
   const Sample &s = m.samples[k];
-  return &s == c.sample || (s.released >= 0 && &m.samples[size_t(s.released)] == c.sample);
+  return &s == c.sample || (s.released >= 0 && &m.samples[size_t(s.released)] == c.sample) ||
+         (s.numbered && &m.samples[s.numbered] == c.sample);
 }
 
 // IT without compatible Gxx: a tone portamento with an instrument number
@@ -43,6 +45,12 @@ static void ItPortaSample(const Module &m, Channel &c, int key) {
 // A key off and a running fade-out stay as they are.
 static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Instrument *was) {
   if (!c.sample) return;
+  // Without a tone portamento it restarts the sample vibrato, and turns
+  // the sample's sustain loop where the loader made a turn of it.
+  if (!porta) {
+    c.autoVibPos = c.autoVibAmp = 0;
+    if (c.sample->numbered) c.sample = &m.samples[c.sample->numbered], c.released = true;
+  }
   uint16_t k = c.key ? c.instrument->sampleOf[c.key - 1] : 0xFFFF;
   // Without a sample for the key the envelopes stay switched as the last
   // note's were, though they run the new instrument's points.

@@ -12,8 +12,8 @@ static int EnvelopeValue(const Envelope &e, int tick, int scale) {
   for (int i = 1; i < e.count; i++)
     if (tick < e.tick[i]) {
       int span = e.tick[i] - e.tick[i - 1];
-      return e.value[i - 1] * scale +
-             (e.value[i] - e.value[i - 1]) * scale * (tick - e.tick[i - 1]) / span;
+      return (e.value[i - 1] * span + (e.value[i] - e.value[i - 1]) * (tick - e.tick[i - 1])) *
+             scale / span;
     }
   return e.value[e.count - 1] * scale;
 }
@@ -60,10 +60,10 @@ static int Ft2AutoVibrato(Channel &c, const AutoVibrato &vib) {
 }
 
 // IT's waves for it, -64..64 over 256 steps: sine, square (full, then
-// nothing), ramp down.
+// nothing), ramp down from 64 by half the position, rounded up.
 static int ItAutoVibratoWave(int type, int pos) {
   if (type == 1 || type == 3) return pos < 128 ? 64 : 0;
-  if (type == 2) return 64 - (pos >> 1);
+  if (type == 2) return 64 - ((pos + 1) >> 1);
   return Sine64(pos);
 }
 
@@ -119,7 +119,10 @@ void FinishTick(Player &p, Channel &c) {
     // IT's filter envelope scales the cutoff instead of moving the pitch.
     if (ins->filterEnvelope)
       RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, c.keyOn, c.filterEnvelope, 256);
-    else RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, c.keyOn, envPitch, scale);
+    // IT hears the pitch envelope in 16ths of a semitone, the nearest, and
+    // its ends one short of 16 semitones, as the reference plays them.
+    else if (RunEnvelope(ins->pitch, c.pitchTick, c, 4, it, c.keyOn, envPitch, scale))
+      envPitch = std::clamp((envPitch + 16) & ~31, 32, 64 * scale - 32);
     if (it ? fading : c.fading) c.fade = c.fade > ins->fadeout ? c.fade - ins->fadeout : 0;
     // A note that has faded away has ended (an instrument number alone does
     // not wake it); in FT2 not one whose key off cut its volume to 0. An IT

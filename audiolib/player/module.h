@@ -46,6 +46,9 @@ struct Sample {
   uint8_t globalVolume = 64;  // IT sample volume 0..64
   AutoVibrato vibrato;        // IT keeps it per sample
   int32_t released = -1;      // IT sustain loop: index of the sample played after key off
+  // IT forward sustain loop in a ping-pong looped sample: index of the one a
+  // number alone turns it into, whose sustain loop is ping-pong too; 0 = none
+  uint32_t numbered = 0;
   // S3M AdLib instrument: the OPL2 registers 0x20, 0x40, 0x60, 0x80 and 0xE0 of
   // the modulator and the carrier in turn, then 0xC0; it keeps no frames.
   uint8_t adlib[12] = {};

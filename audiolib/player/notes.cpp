@@ -137,8 +137,10 @@ void Trigger(Player &p, Channel &c, int note) {
       c.sample = nullptr;
     // The PC trackers' MODs play the loop from its start.
     if (m.tracker == PROTRACKER && s.looped && c.startFrame >= s.end) c.startFrame = s.loopStart;
-    // IT ignores an offset past the end; with old effects it plays from there.
-    if (m.tracker == IT && !m.oldEffects && c.startFrame >= s.end) c.startFrame = 0;
+    // IT ignores an offset past the end; with old effects it plays a looped
+    // sample from its loop start, and nothing of another.
+    if (m.tracker == IT && c.startFrame >= s.end && (!m.oldEffects || s.looped))
+      c.startFrame = m.oldEffects ? s.loopStart : 0;
   } else if (m.tracker == ST3 && !cell.instrument) {
     // ST3: a note without an instrument starts where the last offset did.
     c.startFrame = c.lastStart;

@@ -1,6 +1,7 @@
 // Pitch and volume slides, tone portamento and arpeggio: the moves of the
 // period and the volume that several effects share.
 #include <algorithm>
+#include <cmath>
 
 #include "player/effects.h"
 #include "player/trackers.h"
@@ -17,6 +18,12 @@ void SlidePeriod(Player &p, Channel &c, int amount) {
   int high = r.threeOctaves ? NotePeriod(m, 36, c.finetune, c.rate) : r.periodMax * parts;
   int period = c.period + amount * parts;
   if (r.slideUpEnds && !m.linear && period < 1) c.sample = nullptr;
+  // IT keeps a whole frequency: an Amiga slide moves the period of the
+  // frequency heard, and lands on that of the frequency it reaches, rounded down.
+  if (r.wholeHertz && !m.linear && c.period > 0 && period > 0) {
+    double clock = PeriodFrequency(m, 1, c.rate), hz = std::floor(clock / c.period);
+    period = int(clock / std::floor(clock * hz / (clock + amount * parts * hz)));
+  }
   if (m.tracker == ST3 && period > high) period = c.period;
   if (r.periodWraps && period > high) period -= high + 1;
   c.period = c.outPeriod = Clamp(period, low, high);

@@ -394,7 +394,9 @@ TEST(It, PitchEffects) {
 
 // IT steps its envelopes between points in fractions of a value: a pitch
 // envelope rising one half step over 8 ticks is a quarter semitone up at
-// tick 4, where whole steps would still be at the centre.
+// tick 4, where whole steps would still be at the centre. The pitch is
+// heard in 16ths of a semitone, the nearest, a half one upwards, within
+// 255 of them either way.
 TEST(It, EnvelopesMoveInFractionsOfAStep) {
   const struct {
     const char *name;
@@ -405,12 +407,18 @@ TEST(It, EnvelopesMoveInFractionsOfAStep) {
       {"up half a step over 8 ticks, at 4", {8, 33}, 4, 0.25},
       {"down three over 6 ticks, at 1", {6, 29}, 1, -0.25},
       {"up two over 8 ticks, at 7", {8, 34}, 7, 0.875},
+      {"up three over 7 ticks, at 1: 3.43 16ths", {7, 35}, 1, 3 / 16.0},
+      {"down one over 25 ticks, at 11: -3.52 16ths", {25, 31}, 11, -4 / 16.0},
+      {"up one over 16 ticks, at 1: half a 16th", {16, 33}, 1, 1 / 16.0},
+      {"down one over 16 ticks, at 3: -1.5 16ths", {16, 31}, 3, -1 / 16.0},
+      {"the top one 16th short of 16 semitones", {1, 64}, 2, 16 - 1 / 16.0},
+      {"the foot likewise", {1, 0}, 2, -16 + 1 / 16.0},
   };
   for (const auto &c : cases) {
     MwModule m = ItPattern("C-6 01");
     m.instruments[0].pitch = {{{0, 32}, c.to}, true};
     Render r = RenderBytes(WriteIt(m), 0.5);
-    EXPECT_NEAR(Semitones(Frequency(r, TickStart(c.tick), TickEnd(c.tick)), kC6), c.semitones, 0.03)
+    EXPECT_NEAR(Semitones(Frequency(r, TickStart(c.tick), TickEnd(c.tick)), kC6), c.semitones, 0.01)
         << c.name;
   }
 }
@@ -605,6 +613,8 @@ TEST(It, SampleVibrato) {
 // by the sweep each tick before the wave is read, the wave is IT's own
 // (its square full, then nothing), a step rounds towards the note, and
 // Amiga periods swing by the same semitones. Depth 16, sweep 255, speed 8.
+// A number alone starts it again, but not beside a tone portamento. IT's
+// ramp is 64 - (position + 1) / 2.
 TEST(It, SampleVibratoSteps) {
   const struct {
     const char *name;
@@ -612,6 +622,8 @@ TEST(It, SampleVibratoSteps) {
     int type;  // modwrite's: 0 sine, 1 square, 2 ramp down
     int tick;
     double steps;  // 1/64 semitones up
+    const char *rows = "C-6 01";
+    int rate = 8;
   } cases[] = {
       {"sine, the depth still growing", true, 0, 3, 1},
       {"sine, nearly grown", true, 0, 10, 9},
@@ -622,12 +634,15 @@ TEST(It, SampleVibratoSteps) {
       {"ramp down, second half", true, 2, 17, -1},
       {"ramp down, second cycle", true, 2, 33, 15},
       {"Amiga: the same semitones", false, 0, 25, -15},
+      {"a number alone at tick 24: as at tick 3", true, 0, 27, 1, "C-6 01\n\n\n\n--- 01"},
+      {"beside a tone portamento it goes on", true, 0, 25, -15, "C-6 01\n\n\n\n--- 01 .. G01"},
+      {"ramp down at an odd position (97): one lower", true, 2, 19, 3, "C-6 01", 59},
   };
   for (const auto &c : cases) {
-    MwModule m = ItPattern("C-6 01");
+    MwModule m = ItPattern(c.rows);
     m.linear = c.linear;
     MwInstrument &ins = m.instruments[0];
-    ins.vibType = c.type, ins.vibDepth = 8, ins.vibSweep = 4, ins.vibRate = 8;
+    ins.vibType = c.type, ins.vibDepth = 8, ins.vibSweep = 4, ins.vibRate = c.rate;
     Render r = RenderBytes(WriteIt(m), 1);
     double steps = 64 * Semitones(Frequency(r, TickStart(c.tick), TickEnd(c.tick)), kC6);
     EXPECT_NEAR(steps, c.steps, 0.3) << c.name;
@@ -782,6 +797,33 @@ TEST(It, SampleSustainLoop) {
   EXPECT_GT(TickLevel(released, 8), 0.1) << "plays on after key off";
   EXPECT_EQ(TickLevel(released, 30), 0) << "then ends";
   EXPECT_GT(TickLevel(held, 1), 0);
+}
+
+// A forward sustain loop in a sample whose loop is ping-pong plays
+// ping-pong after a number alone, as the reference plays it: the rising
+// ramp of the sustain loop falls back from its end instead of starting
+// again from its foot. At 0.1 frames a step the end comes at frame 10240.
+TEST(It, NumberAloneTurnsTheSustainLoop) {
+  const struct {
+    const char *name, *rows;
+    bool pingPong, falls;  // the sample's loop; the ramp falls after the sustain loop's end
+  } cases[] = {
+      {"a number alone turns it", "C-4 01\n--- 01", true, true},
+      {"without one it plays on forward", "C-4 01", true, false},
+      {"not beside a tone portamento", "C-4 01\n--- 01 .. GFF", true, false},
+      {"nor in a sample looped forward", "C-4 01\n--- 01", false, false},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    MwSample &s = m.instruments[0].samples[0];
+    s.data.assign(2048, 0);
+    for (int i = 0; i < 1024; i++) s.data[size_t(i)] = int16_t(i * 32 - 16000);
+    s.sustainStart = 0, s.sustainLength = 1024;
+    s.loopStart = 1024, s.loopLength = 1024, s.pingPong = c.pingPong, s.rate = 4410;
+    Render r = RenderBytes(WriteIt(m), 0.3);
+    ASSERT_GT(r.left.size(), 10600u) << c.name;
+    EXPECT_EQ(r.left[10600] < r.left[10400], c.falls) << c.name;
+  }
 }
 
 // The same song with its sample stored plain and compressed sounds the same.
@@ -1157,13 +1199,49 @@ TEST(It, OldEffectsVibrato) {
 }
 
 // An offset past the end of a one-shot sample: IT ignores it, old effects
-// play from there, which is silence.
+// play from there, which is silence; a looped sample they play from its
+// loop start (frame 512 of a square of 32 frames, whose last 1024 frames
+// are one of 16), not the frame the loop would reach (1536).
 TEST(It, OffsetPastTheEnd) {
-  for (bool oldEffects : {false, true}) {
-    MwModule m = OneShot("C-4 01 .. O08");
-    m.oldEffects = oldEffects;
+  const struct {
+    const char *name;
+    bool looped, oldEffects;
+    double hz;  // 0 = silent
+  } cases[] = {
+      {"IT ignores it", false, false, kC6 / 4},
+      {"old effects: silence", false, true, 0},
+      {"old effects, looped: from the loop start", true, true, kC6 / 4},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OneShot("C-4 01 .. O0C");
+    MwSample &s = m.instruments[0].samples[0];
+    if (c.looped) {
+      s.data = SquareWave(32, 1024);
+      std::vector<int16_t> fast = SquareWave(16, 1024);
+      s.data.insert(s.data.end(), fast.begin(), fast.end());
+      s.loopStart = 512, s.loopLength = 1536;
+    }
+    m.oldEffects = c.oldEffects;
     Render r = RenderBytes(WriteIt(m), 0.2);
-    EXPECT_EQ(TickLevel(r, 1) > 0.1, !oldEffects) << (oldEffects ? "old effects" : "IT effects");
+    EXPECT_NEAR(Frequency(r, TickStart(0), TickEnd(0)), c.hz, 1) << c.name;
+  }
+}
+
+// IT keeps a whole frequency: an Amiga slide moves it by the period of the
+// frequency heard and rounds down what it reaches. F20 from C-4 (8363 Hz,
+// the sample's C-4 rate) reaches 47021 Hz on tick 11, where periods slid
+// exactly would be at 47097 Hz; E20 falls to 4585 Hz, not 4589.
+TEST(It, AmigaSlidesKeepWholeHertz) {
+  const struct {
+    const char *rows;
+    double hz;  // the sample's rate heard on tick 11
+  } cases[] = {{"C-4 01 .. F20", 47021}, {"C-4 01 .. E20", 4585}};
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    m.linear = false, m.speed = 16, m.bpm = 32;
+    Render r = RenderBytes(WriteIt(m), 2);
+    size_t tick = 3445, from = 11 * tick + 40;
+    EXPECT_NEAR(Frequency(r, from, from + tick - 80) * 32, c.hz, 1) << c.rows;
   }
 }
 
