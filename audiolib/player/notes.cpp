@@ -48,7 +48,7 @@ void ResetEnvelopes(Channel &c) {
   if (!ins || !ins->pitch.carry) c.pitchTick = 0;
   c.keyOn = true;
   c.panningKept = false;
-  c.fading = c.fadeGiven = false;
+  c.fading = c.letGo = false;
   c.fade = 32768;
   c.autoVibPos = 0;
   c.autoVibAmp = 0;

@@ -40,7 +40,7 @@ struct Channel {
   bool keyOn = false;
   bool panningKept = false;  // FT2: the panning envelope stays at the sustain it held at key off
   bool fading = false;       // IT: the fade-out runs (key off, note fade, envelope end)
-  bool fadeGiven = false;    // IT: by ~~~: a number alone plays the ended note no more
+  bool letGo = false;        // === or ~~~ came: IT's number alone plays the ended note no more
   int fade = 32768;          // fade-out volume 0..32768
   float noteScale = 1;       // IT sample and instrument global volumes, 0..1
   int volumeTick = 0, panningTick = 0, pitchTick = 0;  // envelope positions in ticks
