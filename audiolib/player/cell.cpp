@@ -5,11 +5,6 @@
 #include "player/effects.h"
 #include "player/trackers.h"
 
-// IT: an instrument number's default panning, where it has one, for the playing note.
-static void InstrumentPanning(Channel &c) {
-  if (c.instrument->defaultPanning >= 0) c.panning = c.instrument->defaultPanning, c.surround = false;
-}
-
 // IT: whether the channel plays sample `k` (or its part after the sustain loop).
 static bool PlaysSample(const Module &m, const Channel &c, uint16_t k) {
   const Sample &s = m.samples[k];
@@ -32,7 +27,7 @@ static void ItPortaSample(const Module &m, Channel &c, int key) {
   c.keepFilter = true;  // IT: the sample changes under the filter, which goes on as it was
   c.startFrame = 0;
   c.keyOn = true;
-  InstrumentPanning(c);
+  NotePanning(m, c, &s);
 }
 
 // IT: an instrument number without a new note (alone, beside a key off or a
@@ -53,8 +48,7 @@ static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Ins
       c.envelopesOn = uint8_t(on ? c.envelopesOn | bit : c.envelopesOn & ~bit);
       c.envelopesOff = uint8_t(on ? c.envelopesOff & ~bit : c.envelopesOff | bit);
     }
-    // The last note's default panning gives way to the channel's.
-    if (c.panning == c.instrumentPanning) c.panning = c.ownPanning, c.instrumentPanning = -1;
+    NotePanning(m, c, nullptr);  // the last note's default panning gives way to the channel's
   }
   // Beside ~~~ or === the number's sample gives the volume, though the
   // playing instrument stays. Beside a portamento in compatible-Gxx mode
@@ -63,7 +57,7 @@ static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Ins
   if (k < m.samples.size()) {
     ResetVolume(m, c, m.samples[k]);
     if (porta && !m.linkedPorta) c.volume = c.outVolume = c.sample->volume;
-    if (porta && was != c.instrument) InstrumentPanning(c);
+    if (porta && was != c.instrument) NotePanning(m, c, &m.samples[k]);
   }
   // Then the volume steps to its sample's, else it glides there. Beside a
   // portamento the carried envelopes of a held note go on.

@@ -184,6 +184,8 @@ void Trigger(Player &p, Channel &c, int note);
 // An instrument number restarts the volume, panning and envelopes.
 void ResetInstrument(Player &p, Channel &c, int number);
 void ResetVolume(const Module &m, Channel &c, const Sample &s);
+// IT: the panning of a note of sample `s` (null: none) of the channel's instrument.
+void NotePanning(const Module &m, Channel &c, const Sample *s);
 void ResetEnvelopes(Channel &c);
 // ST3's S2x: finetune x (0..15) for the channel's notes from now on.
 void St3Finetune(const Module &m, Channel &c, int x);
