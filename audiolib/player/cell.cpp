@@ -5,11 +5,6 @@
 #include "player/effects.h"
 #include "player/trackers.h"
 
-// IT: an instrument number's default panning, where it has one, for the playing note.
-static void InstrumentPanning(Channel &c) {
-  if (c.instrument->defaultPanning >= 0) c.panning = c.instrument->defaultPanning, c.surround = false;
-}
-
 // IT: whether the channel plays sample `k` (or its part after the sustain
 // loop, or its turn after a number alone).
 static bool PlaysSample(const Module &m, const Channel &c, uint16_t k) {
@@ -34,7 +29,7 @@ static void ItPortaSample(const Module &m, Channel &c, int key) {
   c.keepFilter = true;  // IT: the sample changes under the filter, which goes on as it was
   c.startFrame = 0;
   c.keyOn = true;
-  InstrumentPanning(c);
+  NotePanning(m, c, &s);
 }
 
 // IT: an instrument number without a new note (alone, beside a key off or a
@@ -61,16 +56,17 @@ static void ItInstrumentAlone(const Module &m, Channel &c, bool porta, const Ins
       c.envelopesOn = uint8_t(on ? c.envelopesOn | bit : c.envelopesOn & ~bit);
       c.envelopesOff = uint8_t(on ? c.envelopesOff & ~bit : c.envelopesOff | bit);
     }
-    // The last note's default panning gives way to the channel's.
-    if (c.panning == c.instrumentPanning) c.panning = c.ownPanning, c.instrumentPanning = -1;
+    NotePanning(m, c, nullptr);  // the last note's default panning gives way to the channel's
   }
   // Beside ~~~ or === the number's sample gives the volume, though the
   // playing instrument stays. Beside a portamento in compatible-Gxx mode
   // the playing sample's volume comes back.
   // Beside a portamento another instrument's number brings its panning.
-  if (k < m.samples.size()) ResetVolume(m, c, m.samples[k]);
-  if (k < m.samples.size() && porta && !m.linkedPorta) c.volume = c.outVolume = c.sample->volume;
-  if (k < m.samples.size() && porta && was != c.instrument) InstrumentPanning(c);
+  if (k < m.samples.size()) {
+    ResetVolume(m, c, m.samples[k]);
+    if (porta && !m.linkedPorta) c.volume = c.outVolume = c.sample->volume;
+    if (porta && was != c.instrument) NotePanning(m, c, &m.samples[k]);
+  }
   // Then the volume steps to its sample's, else it glides there. Beside a
   // portamento the carried envelopes of a held note go on.
   if (porta ? !m.linkedPorta : m.oldEffects) {
@@ -136,16 +132,17 @@ void ApplyCell(Player &p, Channel &c) {
   if (ignored) next = c.instrument;
   if (m.tracker == IT && porta && !m.linkedPorta && !next)
     next = c.instrument;  // compatible Gxx: a missing one is ignored
-  // IT keeps the playing instrument beside ===, ^^^ or ~~~ (old effects: not beside ===).
-  const Instrument *given = next;
-  if (m.tracker == IT && cell.note >= NOTE_FADE && !oldKeyOff) next = c.instrument;
+  // IT keeps the playing instrument beside ===, ^^^ or ~~~ (old effects: not
+  // beside ===); the number is the next note's.
+  bool keep = m.tracker == IT && cell.note >= NOTE_FADE && !oldKeyOff;
+  if (keep && !next) next = c.instrument;
   bool selfCut = m.tracker == IT && cell.note && cell.note < NOTE_FADE && !porta &&
                  !cell.instrument && CutsOwnDuplicate(c, cell.note, next);
   // IT: the playing note meets its new note action while it still has its own instrument.
   if (m.tracker == IT && cell.note && cell.note < NOTE_FADE && !porta)
     EndNoteForNew(p, c, cell.note, next);
   // IT carries envelopes only within one instrument: another starts them afresh.
-  if (m.tracker == IT && next != c.playing) c.volumeTick = c.panningTick = c.pitchTick = 0;
+  if (m.tracker == IT && next != c.playing && !keep) c.volumeTick = c.panningTick = c.pitchTick = 0;
   bool sameInstrument = next == c.instrument;
   c.instrument = next;
   if (m.tracker == ST3 && cell.instrument) c.st3Finetune = -1;  // back to the sample's C2SPD
@@ -156,10 +153,11 @@ void ApplyCell(Player &p, Channel &c) {
   uint16_t named = next ? next->sampleOf[0] : 0xFFFF;
   int portaFinetune =
       !sameInstrument && was && named < m.samples.size() ? m.samples[named].finetune : c.ptFinetune;
-  if (m.tracker != FT2 && cell.instrument) c.playing = next;
+  if (m.tracker != FT2 && cell.instrument && !keep) c.playing = next;
   if (Rules(m).ptOffset && cell.instrument) c.ptStart = 0, c.ptPast = false;
   if (cell.note == NOTE_OFF) {
     KeyOff(m, c);
+    c.letGo = true;
   } else if (cell.note == NOTE_CUT) {
     // ST3's ^^^ silences a sampled channel, so a note without an instrument
     // after it stays silent; an AdLib note rings on in its release.
@@ -167,7 +165,7 @@ void ApplyCell(Player &p, Channel &c) {
     c.sample = nullptr;
     if (m.tracker == IT) c.key = 0;  // IT: nor does a number alone bring it back
   } else if (cell.note == NOTE_FADE) {
-    c.fading = c.fadeGiven = true;
+    c.fading = c.letGo = true;
   } else if (cell.note && porta && c.sample && c.instrument) {
     // IT ignores a portamento to a key without a sample.
     if (m.tracker != IT || c.instrument->sampleOf[cell.note - 1] < m.samples.size()) {
@@ -201,15 +199,14 @@ void ApplyCell(Player &p, Channel &c) {
       c.period = c.outPeriod = c.targetPeriod = NotePeriod(m, c.note, finetune, c.rate);
   } else if (!cell.note && m.tracker == FT2 && c.delayTick >= 0 && c.key) {
     Trigger(p, c, c.key);  // FT2: a note delay on a row without a note plays the last note again
-  } else if (m.tracker == IT && cell.instrument && !c.sample && c.key && c.instrument &&
-             ((c.keyOn && !c.fadeGiven) || !was)) {
+  } else if (m.tracker == IT && cell.instrument && !c.sample && c.key && c.instrument && !c.letGo) {
     // IT: an instrument number alone, beside a portamento too, plays the
     // ended note again, or one given before any number; not one after ===
     // or ~~~.
     Trigger(p, c, c.key);
   } else if (m.tracker == IT && porta && cell.instrument && m.linkedPorta && c.sample && c.key &&
              c.instrument && c.instrument->sampleOf[c.key - 1] < m.samples.size()) {
-    ItPortaSample(m, c, c.key);  // a number alone switches the sample as a note beside it would
+    ItPortaSample(m, c, c.key);  // IT: a number alone switches the sample as one beside a note
   }
   if (selfCut) c.sample = nullptr;
   // ST3 on a SoundBlaster (and Impulse Tracker's S3Ms): the playing
@@ -241,8 +238,6 @@ void ApplyCell(Player &p, Channel &c) {
       named < m.samples.size() && m.samples[named].end == 0)
     number = 0;
   if (c.trigger || cell.note) c.waitingInstrument = 0;
-  // IT: a number beside ===, ^^^ or ~~~ is the next note's instrument.
-  if (m.tracker == IT && cell.note >= NOTE_FADE && given) c.instrument = given;
   if (number && (c.playing || c.instrument)) {
     if (m.tracker == IT && !c.trigger) {
       ItInstrumentAlone(m, c, porta, was);

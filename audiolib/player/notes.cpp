@@ -48,7 +48,7 @@ void ResetEnvelopes(Channel &c) {
   if (!ins || !ins->pitch.carry) c.pitchTick = 0;
   c.keyOn = true;
   c.panningKept = false;
-  c.fading = c.fadeGiven = false;
+  c.fading = c.letGo = false;
   c.fade = 32768;
   c.autoVibPos = 0;
   c.autoVibAmp = 0;
@@ -166,16 +166,7 @@ void Trigger(Player &p, Channel &c, int note) {
     if (Rules(m).wholeLevels)
       c.noteScale = float(s.globalVolume * (ins.globalVolume >> 1) >> 6) * (1.0f / 64);
     else c.noteScale = float(s.globalVolume * ins.globalVolume) * (1.0f / (64 * 128));
-    // A default panning, the instrument's or the sample's, is its notes':
-    // the next note without one goes back to the channel's, unless an
-    // effect moved it meanwhile (or the tracker keeps it as the channel's).
-    // It ends surround too.
-    if (c.panning == c.instrumentPanning) c.panning = c.ownPanning;
-    c.ownPanning = c.panning, c.instrumentPanning = -1;
-    if (ins.defaultPanning >= 0) c.panning = ins.defaultPanning, c.surround = false;
-    if (s.hasPanning) c.panning = s.panning, c.surround = false;
-    if ((ins.defaultPanning >= 0 || s.hasPanning) && !Rules(m).instrumentPanningKept)
-      c.instrumentPanning = c.panning;
+    NotePanning(m, c, &s);
     // IT pitch-pan separation: keys above the centre pan right, below it left.
     c.notePanOffset = (note - 1 - ins.pitchPanCentre) * ins.pitchPanSeparation / 2;
     // IT's random variations of each note's volume and panning; the volume
@@ -184,6 +175,20 @@ void Trigger(Player &p, Channel &c, int note) {
     if (swing < 0) c.noteScale *= float(100 + swing) * 0.01f;
     if (ins.randomPanning) c.notePanOffset += 4 * RandomAmount(p, ins.randomPanning);
   }
+}
+
+// A default panning, the instrument's or the sample's, is its notes': the
+// next note without one goes back to the channel's, unless an effect moved
+// it meanwhile (or the tracker keeps it as the channel's). It ends surround
+// too.
+void NotePanning(const Module &m, Channel &c, const Sample *s) {
+  if (c.panning == c.instrumentPanning) c.panning = c.ownPanning;
+  c.ownPanning = c.panning, c.instrumentPanning = -1;
+  if (!s) return;
+  int own = c.instrument->defaultPanning;
+  if (own >= 0) c.panning = own, c.surround = false;
+  if (s->hasPanning) c.panning = s->panning, c.surround = false;
+  if ((own >= 0 || s->hasPanning) && !Rules(m).instrumentPanningKept) c.instrumentPanning = c.panning;
 }
 
 void ResetVolume(const Module &m, Channel &c, const Sample &s) {

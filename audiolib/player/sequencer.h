@@ -41,7 +41,7 @@ struct Channel {
   bool keyOn = false;
   bool panningKept = false;  // FT2: the panning envelope stays at the sustain it held at key off
   bool fading = false;       // IT: the fade-out runs (key off, note fade, envelope end)
-  bool fadeGiven = false;    // IT: by ~~~: a number alone plays the ended note no more
+  bool letGo = false;        // === or ~~~ came: IT's number alone plays the ended note no more
   int fade = 32768;          // fade-out volume 0..32768
   float noteScale = 1;       // IT sample and instrument global volumes, 0..1
   int volumeTick = 0, panningTick = 0, pitchTick = 0;  // envelope positions in ticks
@@ -185,6 +185,8 @@ void Trigger(Player &p, Channel &c, int note);
 // An instrument number restarts the volume, panning and envelopes.
 void ResetInstrument(Player &p, Channel &c, int number);
 void ResetVolume(const Module &m, Channel &c, const Sample &s);
+// IT: the panning of a note of sample `s` (null: none) of the channel's instrument.
+void NotePanning(const Module &m, Channel &c, const Sample *s);
 void ResetEnvelopes(Channel &c);
 // ST3's S2x: finetune x (0..15) for the channel's notes from now on.
 void St3Finetune(const Module &m, Channel &c, int x);
