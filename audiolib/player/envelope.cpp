@@ -13,9 +13,9 @@ static int EnvelopeValue(const Envelope &e, int tick, int scale, bool it) {
   if (tick <= e.tick[0]) return e.value[0] * scale;
   for (int i = 1; i < e.count; i++)
     if (tick < e.tick[i]) {
-      int span = e.tick[i] - e.tick[i - 1], from = e.value[i - 1] * scale;
+      int span = e.tick[i] - e.tick[i - 1];
       int rise = (e.value[i] - e.value[i - 1]) * scale * (tick - e.tick[i - 1]);
-      return it ? (from * span + rise) / span : from + rise / span;
+      return e.value[i - 1] * scale + rise / span - (it && rise % span < 0);
     }
   return e.value[e.count - 1] * scale;
 }
