@@ -6,14 +6,16 @@
 #include "player/sequencer.h"
 #include "player/trackers.h"
 
-// The envelope's value at `tick` times `scale`, interpolated between its points.
-static int EnvelopeValue(const Envelope &e, int tick, int scale) {
+// The envelope's value at `tick` times `scale`, interpolated between its
+// points: IT's the exact value rounded down, FT2's with its rise rounded
+// towards 0.
+static int EnvelopeValue(const Envelope &e, int tick, int scale, bool it) {
   if (tick <= e.tick[0]) return e.value[0] * scale;
   for (int i = 1; i < e.count; i++)
     if (tick < e.tick[i]) {
       int span = e.tick[i] - e.tick[i - 1];
-      return (e.value[i - 1] * span + (e.value[i] - e.value[i - 1]) * (tick - e.tick[i - 1])) *
-             scale / span;
+      int rise = (e.value[i] - e.value[i - 1]) * scale * (tick - e.tick[i - 1]);
+      return e.value[i - 1] * scale + rise / span - (it && rise % span < 0);
     }
   return e.value[e.count - 1] * scale;
 }
@@ -84,7 +86,7 @@ static int ItAutoVibrato(Channel &c, const AutoVibrato &vib) {
 static bool RunEnvelope(const Envelope &e, int &tick, const Channel &c, int off, bool it, bool held,
                         int &value, int scale = 1) {
   if (!EnvelopeOn(e, c, off)) return false;
-  value = EnvelopeValue(e, tick, scale);
+  value = EnvelopeValue(e, tick, scale, it);
   AdvanceEnvelope(e, tick, held, it);
   return true;
 }
