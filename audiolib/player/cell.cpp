@@ -188,8 +188,13 @@ void ApplyCell(Player &p, Channel &c) {
       c.portaDirection = int8_t(-(c.portaGoal != c.period));
     }
   } else if (cell.note && !(porta && m.tracker == FT2)) {
-    int finetune = Rules(m).sampleSwap ? portaFinetune : c.finetune, from = c.key ? c.period : 0;
+    int finetune = Rules(m).sampleSwap ? portaFinetune : c.finetune, from = c.key ? c.period : 0,
+        first = !c.key;
     Trigger(p, c, cell.note);  // FT2: tone portamento never starts a note, even in silence
+    // ST3 but on a SoundBlaster: the channel's first note takes its sample's
+    // volume, number beside it or not.
+    if (first && m.tracker == ST3 && !SoundBlasterNumbers(m) && c.trigger && !cell.instrument)
+      ResetVolume(m, c, *c.sample);
     // ST3: a tone portamento that starts a note slides there from the last note's pitch.
     if (porta && m.tracker == ST3 && c.trigger && from) c.period = c.outPeriod = from;
     // A MOD's tone portamento that starts a note plays it at that finetune

@@ -635,6 +635,32 @@ TEST(S3m, ImpulseTrackersFilesRetriggerAsIt) {
   }
 }
 
+// A channel's first note takes its sample's volume though a number alone
+// gave the instrument and a volume came after it, as the reference plays
+// ST3's files, but for a SoundBlaster's (one sample, at address 1); a later
+// note keeps the volume set. Volume 10 of 64 set; the note on row 2.
+TEST(S3m, FirstNoteTakesItsSamplesVolume) {
+  const struct {
+    const char *name;
+    const char *rows;
+    bool gravis;
+    double level;  // of full volume
+  } cases[] = {
+      {"Gravis: the first note at 64", "--- 01\n--- .. 1A\nC-4", true, 1},
+      {"SoundBlaster: at the volume set", "--- 01\n--- .. 1A\nC-4", false, 10 / 64.0},
+      {"Gravis: a later note at the volume set", "C-4 01\n--- .. 1A\nC-4", true, 10 / 64.0},
+  };
+  double full = Level(RenderS3m("C-4 01", 0.1), TickStart(1), TickEnd(1));
+  ASSERT_GT(full, 0.1);
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.rows);
+    m.gusAddresses = true;
+    if (c.gravis) m.instruments.push_back(m.instruments[0]);
+    Render r = RenderBytes(WriteS3m(m), 0.5);
+    EXPECT_NEAR(Level(r, TickStart(13), TickEnd(13)) / full, c.level, 0.02) << c.name;
+  }
+}
+
 // ST3 on a SoundBlaster, and Impulse Tracker's S3Ms, swap the sample for
 // another instrument's number without a note, at the frame the note has
 // reached: that frame (about 1000) lies past the 64-frame loop swapped in,
