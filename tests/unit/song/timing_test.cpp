@@ -111,10 +111,10 @@ TEST(Timing, NoiseTrackerBreaksToTheFirstRow) {
   }
 }
 
-// Startrekker's FLT4 files and Soundtracker's (no signature) time rows by
-// the display alone: Fxx is a speed, Startrekker's however large, held at
-// 31, notes past ProTracker's octaves or not, Soundtracker's its low digit;
-// F00 is nothing in both. ProTracker's F20 and up are tempos.
+// Startrekker's FLT4 and FLT8 files and Soundtracker's (no signature) time
+// rows by the display alone: Fxx is a speed, Startrekker's however large,
+// held at 31, notes past ProTracker's octaves or not, Soundtracker's its low
+// digit; F00 is nothing in both. ProTracker's F20 and up are tempos.
 TEST(Timing, AmigaTrackersWithoutTempos) {
   const struct {
     const char *signature, *row;
@@ -125,13 +125,14 @@ TEST(Timing, AmigaTrackersWithoutTempos) {
       {"FLT4", "--- .. .. FFF", 64 * 31 / 6.0},
       {"FLT4", "C-6 .. .. F21", 64 * 31 / 6.0},
       {"FLT4", "--- .. .. F00", 64},
+      {"FLT8", "--- .. .. F21", 64 * 31 / 6.0},
       {"", "--- .. .. F0A", 64 * 10 / 6.0},
       {"", "--- .. .. F21", 64 / 6.0},
       {"", "--- .. .. F00", 64},
       {"M.K.", "--- .. .. FFA", 64 / 2.0 + 1 / 12.0},  // its first tick still at 125 BPM
   };
   for (const auto &c : cases) {
-    MwModule m = Patterns({c.row}, {0}, 4, true);
+    MwModule m = Patterns({c.row}, {0}, std::string(c.signature) == "FLT8" ? 8 : 4, true);
     m.signature = c.signature;
     EXPECT_NEAR(LengthOf(WriteMod(m)), c.rows * 0.12, 1e-6) << c.signature << " " << c.row;
   }
