@@ -193,13 +193,16 @@ void ResetVolume(const Module &m, Channel &c, const Sample &s) {
 
 void ResetInstrument(Player &p, Channel &c, int number) {
   const Module &m = *p.module;
+  const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
   const Sample *s = c.sample;
+  bool glide = !cell.note;
   if (m.tracker == PROTRACKER) {
     // ProTracker takes the new instrument's volume even without a note.
     uint16_t k = m.instruments[number - 1].sampleOf[0];
     s = k < m.samples.size() ? &m.samples[k] : nullptr;
     // Without a new note the playing sample goes on to its end, then the new one's loop plays.
     const Sample *playing = c.sample == &FunkCopy(p, c) ? c.funkOf : c.sample;
+    glide = glide || s != playing;
     bool portaNote = c.wake;
     // After a note of an empty sample the new one starts at once; after one
     // that played out the channel stays silent but for a tone portamento's
@@ -218,7 +221,6 @@ void ResetInstrument(Player &p, Channel &c, int number) {
     s = sampled ? &m.samples[k] : nullptr;
     // On a SoundBlaster, another instrument's number without a note swaps
     // the sample under the playing note, at the frame it has reached.
-    const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
     if (SoundBlasterNumbers(m) && s && c.sample && s != c.sample && !cell.note && !s->isAdlib &&
         !c.sample->isAdlib)
       c.sample = s, c.released = true;
@@ -229,7 +231,9 @@ void ResetInstrument(Player &p, Channel &c, int number) {
   }
   if (!s) return;
   ResetVolume(m, c, *s);
-  if (m.tracker == PROTRACKER && !c.trigger) c.quickVolume = false, c.numberGlide = true;
+  // A MOD's number alone glides to the volume, and so does another
+  // sample's beside a tone portamento's note; the playing one's sets it.
+  if (m.tracker == PROTRACKER && glide) c.quickVolume = false, c.numberGlide = true;
   ResetEnvelopes(c);
   // FT2: an instrument number restarts the tremor, note or not.
   if (m.tracker == FT2) c.tremorPos = 0, c.tremorMuted = false;
