@@ -111,6 +111,25 @@ TEST(Timing, NoiseTrackerBreaksToTheFirstRow) {
   }
 }
 
+// A MOD's break or jump on a row that a pattern delay repeats lands a row
+// past its target: here row 0 plays 1 + x times, then pattern 1 from row 1.
+TEST(Timing, ModBreakAfterAPatternDelayLandsARowOn) {
+  const struct {
+    const char *row;
+    double rows;
+  } cases[] = {
+      {"--- .. .. D00|--- .. .. EE2", 3 + 63},
+      {"--- .. .. B01|--- .. .. EE1", 2 + 63},
+      {"--- .. .. D05|--- .. .. EE2", 3 + 58},
+      {"--- .. .. D00|--- .. .. E50", 1 + 64},
+  };
+  for (const auto &c : cases) {
+    MwModule m = Patterns({c.row, ""}, {0, 1}, 4, true);
+    m.signature = "M.K.";
+    EXPECT_NEAR(LengthOf(WriteMod(m)), c.rows * 0.12, 1e-6) << c.row;
+  }
+}
+
 // Startrekker's FLT4 and FLT8 files and Soundtracker's (no signature) time
 // rows by the display alone: Fxx is a speed, Startrekker's however large,
 // held at 31, notes past ProTracker's octaves or not, Soundtracker's its low
