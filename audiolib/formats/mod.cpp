@@ -142,7 +142,7 @@ bool LoadMod(const uint8_t *data, size_t size, Module &m) {
   bool amiga = false;
   for (const char *sig : kAmigaFour) amiga = amiga || !memcmp(data + 1080, sig, 4);
   bool noise = !memcmp(data + 1080, "M&K!", 4) || !memcmp(data + 1080, "N.T.", 4);
-  bool startrekker = !memcmp(data + 1080, "FLT4", 4);
+  bool startrekker = flt8 || !memcmp(data + 1080, "FLT4", 4);
   SetSaver(m, soundtracker  ? SAVED_SOUNDTRACKER
               : noise       ? SAVED_NOISETRACKER
               : startrekker ? SAVED_STARTREKKER

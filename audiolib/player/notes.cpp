@@ -199,14 +199,16 @@ void ResetVolume(const Module &m, Channel &c, const Sample &s) {
 
 void ResetInstrument(Player &p, Channel &c, int number) {
   const Module &m = *p.module;
-  const Sample *s = c.sample;
   const Cell &cell = c.delayTick >= 0 ? c.delayed : c.cell;
+  const Sample *s = c.sample;
+  bool glide = !cell.note;
   if (m.tracker == PROTRACKER) {
     // ProTracker takes the new instrument's volume even without a note.
     uint16_t k = m.instruments[number - 1].sampleOf[0];
     s = k < m.samples.size() ? &m.samples[k] : nullptr;
     // Without a new note the playing sample goes on to its end, then the new one's loop plays.
     const Sample *playing = c.sample == &FunkCopy(p, c) ? c.funkOf : c.sample;
+    glide = glide || s != playing;
     bool portaNote = c.wake;
     // After a note of an empty sample the new one starts at once; after one
     // that played out the channel stays silent but for a tone portamento's
@@ -235,7 +237,9 @@ void ResetInstrument(Player &p, Channel &c, int number) {
   }
   if (!s) return;
   ResetVolume(m, c, *s);
-  if (m.tracker == PROTRACKER && !c.trigger) c.quickVolume = false, c.numberGlide = true;
+  // A MOD's number alone glides to the volume, and so does another
+  // sample's beside a tone portamento's note; the playing one's sets it.
+  if (m.tracker == PROTRACKER && glide) c.quickVolume = false, c.numberGlide = true;
   // ST3 glides to the volume of a number without a new note over the tick,
   // but not into silence, nor beside a tone portamento's note of the playing sample.
   if (m.tracker == ST3 && !c.trigger && s->volume && (!cell.note || s != c.sample))

@@ -60,6 +60,7 @@ static bool NextRow(Player &p) {
     p.repeatingRow = true;
     return true;
   }
+  bool delayed = p.repeatingRow;
   p.repeatingRow = false;
   bool looping = p.loopBack;
   for (int i = 0; i < m.channels; i++) looping |= p.channels[size_t(i)].loopCount > 0;
@@ -73,7 +74,9 @@ static bool NextRow(Player &p) {
   }
   if (p.row >= CurrentPattern(p).rows || p.jump) {
     p.order = p.jumpOrder >= 0 ? p.jumpOrder : p.order + 1;
-    p.row = p.breakRow;
+    // A MOD's break or jump on a row its pattern delay repeated lands a row
+    // past its target, as the reference plays it.
+    p.row = p.breakRow + (p.jump && delayed && m.tracker == PROTRACKER);
     p.breakRow = 0;
     p.jump = false;
     p.jumpOrder = -1;

@@ -103,7 +103,7 @@ static constexpr TrackerRules PcMod() {
   return r;
 }
 
-// Startrekker plays its FLT4 files as the PC trackers play MODs, but times
+// Startrekker plays its FLT4 and FLT8 files as the PC trackers play MODs, but times
 // its rows by the display alone: Fxx is a speed, however large.
 static constexpr TrackerRules Startrekker() {
   TrackerRules r = PcMod();

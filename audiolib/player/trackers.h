@@ -106,7 +106,7 @@ enum SavedBy : uint8_t {
   SAVED_PROTRACKER,        // MOD: M.K. and its kin, 4 channels
   SAVED_SOUNDTRACKER,      // MOD: 15 instruments, no signature
   SAVED_NOISETRACKER,      // MOD: N.T. and M&K!, and M.K. files with NoiseTracker's effects alone
-  SAVED_STARTREKKER,       // MOD: FLT4
+  SAVED_STARTREKKER,       // MOD: FLT4 and FLT8
   SAVED_PC_MOD,            // MOD: the PC trackers' 1 to 32 channels (xCHN, xxCH, 4CHN, FLT...),
                            // and M.K. files with notes past ProTracker's three octaves
   SAVED_ST3,               // S3M: Scream Tracker 3, and whatever is not recognised

@@ -35,9 +35,22 @@ bool TakeOutE8x(MwModule &m) {
   return any;
 }
 
+// A loop from the start over 8 frames or fewer of a longer sample in a
+// 4-channel MOD (the reference plays the sample once through): made no loop.
+bool TakeOutShortStartLoops(MwModule &m) {
+  bool any = false;
+  for (MwInstrument &ins : m.instruments)
+    for (MwSample &s : ins.samples)
+      if (m.channels == 4 && s.loopStart == 0 && s.loopLength >= 2 && s.loopLength <= 8 &&
+          s.loopLength < s.data.size())
+        s.loopLength = 0, any = true;
+  return any;
+}
+
 }  // namespace
 
-const ExpectedRule kExpectedRules[2] = {{"F00", TakeOutSpeedZero}, {"E8x", TakeOutE8x}};
+const ExpectedRule kExpectedRules[3] = {
+    {"F00", TakeOutSpeedZero}, {"E8x", TakeOutE8x}, {"loop8", TakeOutShortStartLoops}};
 
 void ReadExpected(const char *path, std::map<std::string, std::string> &list) {
   FILE *f = path ? fopen(path, "r") : nullptr;

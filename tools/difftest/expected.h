@@ -17,10 +17,10 @@ std::string ExpectedKey(const std::string &format, const std::string &tracker, u
 std::string ExpectedKey(const std::string &format, const std::string &tracker,
                         const std::string &rule);
 
-// The rules a line may name, and each one's way of taking its command out of
-// a module; false when the module has none of it.
+// The rules a line may name, and each one's way of taking its command (or
+// sample setting) out of a module; false when the module has none of it.
 struct ExpectedRule {
   const char *name;
   bool (*takeOut)(MwModule &m);
 };
-extern const ExpectedRule kExpectedRules[2];
+extern const ExpectedRule kExpectedRules[3];

@@ -225,6 +225,26 @@ TEST(Expected, ListNamesSeedsAndRules) {
     EXPECT_EQ(m.patterns[0].cells[1].effect, c.takenOut ? 0 : c.effect) << c.rule;
     EXPECT_FALSE(rule->takeOut(m)) << c.rule;
   }
+
+  // loop8 takes out a 4-channel MOD's loops from the start over 8 frames or
+  // fewer of a longer sample.
+  struct LoopCase {
+    int channels;
+    uint32_t loopStart, loopLength, frames;
+    bool takenOut;
+  } loops[] = {{4, 0, 6, 16, true},  {4, 0, 8, 16, true}, {4, 0, 10, 16, false},
+               {4, 2, 6, 16, false}, {4, 0, 8, 8, false}, {6, 0, 6, 16, false}};
+  const ExpectedRule &loop8 = kExpectedRules[2];
+  ASSERT_EQ(std::string(loop8.name), "loop8");
+  for (const LoopCase &c : loops) {
+    MwModule m;
+    m.channels = c.channels;
+    m.instruments = {LoopedInstrument(SquareWave(8, int(c.frames)))};
+    m.instruments[0].samples[0].loopStart = c.loopStart;
+    m.instruments[0].samples[0].loopLength = c.loopLength;
+    EXPECT_EQ(loop8.takeOut(m), c.takenOut) << c.channels << " " << c.loopLength;
+    EXPECT_EQ(m.instruments[0].samples[0].loopLength, c.takenOut ? 0 : c.loopLength);
+  }
 }
 
 }  // namespace

@@ -69,16 +69,21 @@ TEST(ProTracker, TonePortamentoStartsTheNewInstrumentsSample) {
 }
 
 // An instrument number without a note glides to its sample's volume over
-// the tick, as the reference renders it; C20 sets it at once. Instrument 2
-// is the same looped square at volume 32: halfway through row 1's first
-// tick the level is 48 of 64.
+// the tick, as the reference renders it, and so does another sample's
+// number beside a tone portamento's note; C20, and the playing sample's
+// number beside one, set it at once. Instrument 2 is the same looped square
+// at volume 32: halfway through row 1's first tick a glide is at 48 of 64.
 TEST(ProTracker, InstrumentNumberAloneGlidesToItsVolume) {
   const struct {
     const char *signature, *rows;
     double middle;  // of 64, at the middle of row 1's first tick
   } cases[] = {{"M.K.", "C-3 01\n--- 02", 48},
                {"6CHN", "C-3 01\n--- 02", 48},
-               {"M.K.", "C-3 01\n--- .. .. C20", 32}};
+               {"M.K.", "C-3 01\n--- .. .. C20", 32},
+               {"M.K.", "C-3 01\nD-3 02 .. 3FF", 48},
+               {"6CHN", "C-3 01\nD-3 02 .. 3FF", 48},
+               {"M.K.", "C-3 02 .. C40\nD-3 02 .. 3FF", 32},
+               {"6CHN", "C-3 02 .. C40\nD-3 02 .. 3FF", 32}};
   for (const auto &c : cases) {
     MwModule m = OnePattern(c.rows, false, c.signature[0] == 'M' ? 4 : 6);
     m.signature = c.signature;

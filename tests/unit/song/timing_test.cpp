@@ -111,10 +111,29 @@ TEST(Timing, NoiseTrackerBreaksToTheFirstRow) {
   }
 }
 
-// Startrekker's FLT4 files and Soundtracker's (no signature) time rows by
-// the display alone: Fxx is a speed, Startrekker's however large, held at
-// 31, notes past ProTracker's octaves or not, Soundtracker's its low digit;
-// F00 is nothing in both. ProTracker's F20 and up are tempos.
+// A MOD's break or jump on a row that a pattern delay repeats lands a row
+// past its target: here row 0 plays 1 + x times, then pattern 1 from row 1.
+TEST(Timing, ModBreakAfterAPatternDelayLandsARowOn) {
+  const struct {
+    const char *row;
+    double rows;
+  } cases[] = {
+      {"--- .. .. D00|--- .. .. EE2", 3 + 63},
+      {"--- .. .. B01|--- .. .. EE1", 2 + 63},
+      {"--- .. .. D05|--- .. .. EE2", 3 + 58},
+      {"--- .. .. D00|--- .. .. E50", 1 + 64},
+  };
+  for (const auto &c : cases) {
+    MwModule m = Patterns({c.row, ""}, {0, 1}, 4, true);
+    m.signature = "M.K.";
+    EXPECT_NEAR(LengthOf(WriteMod(m)), c.rows * 0.12, 1e-6) << c.row;
+  }
+}
+
+// Startrekker's FLT4 and FLT8 files and Soundtracker's (no signature) time
+// rows by the display alone: Fxx is a speed, Startrekker's however large,
+// held at 31, notes past ProTracker's octaves or not, Soundtracker's its low
+// digit; F00 is nothing in both. ProTracker's F20 and up are tempos.
 TEST(Timing, AmigaTrackersWithoutTempos) {
   const struct {
     const char *signature, *row;
@@ -125,13 +144,14 @@ TEST(Timing, AmigaTrackersWithoutTempos) {
       {"FLT4", "--- .. .. FFF", 64 * 31 / 6.0},
       {"FLT4", "C-6 .. .. F21", 64 * 31 / 6.0},
       {"FLT4", "--- .. .. F00", 64},
+      {"FLT8", "--- .. .. F21", 64 * 31 / 6.0},
       {"", "--- .. .. F0A", 64 * 10 / 6.0},
       {"", "--- .. .. F21", 64 / 6.0},
       {"", "--- .. .. F00", 64},
       {"M.K.", "--- .. .. FFA", 64 / 2.0 + 1 / 12.0},  // its first tick still at 125 BPM
   };
   for (const auto &c : cases) {
-    MwModule m = Patterns({c.row}, {0}, 4, true);
+    MwModule m = Patterns({c.row}, {0}, std::string(c.signature) == "FLT8" ? 8 : 4, true);
     m.signature = c.signature;
     EXPECT_NEAR(LengthOf(WriteMod(m)), c.rows * 0.12, 1e-6) << c.signature << " " << c.row;
   }
