@@ -188,7 +188,8 @@ void NotePanning(const Module &m, Channel &c, const Sample *s) {
   int own = c.instrument->defaultPanning;
   if (own >= 0) c.panning = own, c.surround = false;
   if (s->hasPanning) c.panning = s->panning, c.surround = false;
-  if ((own >= 0 || s->hasPanning) && !Rules(m).instrumentPanningKept) c.instrumentPanning = c.panning;
+  if ((own >= 0 || s->hasPanning) && !Rules(m).instrumentPanningKept)
+    c.instrumentPanning = c.panning;
 }
 
 void ResetVolume(const Module &m, Channel &c, const Sample &s) {

@@ -9,7 +9,8 @@ void Retrigger(const Module &m, Channel &c) {
   // IT: a retriggered note's default panning becomes the channel's; one
   // after the number of an instrument without a sample for the key ends.
   c.instrumentPanning = -1;
-  if (m.tracker == IT && c.key && c.instrument && c.instrument->sampleOf[c.key - 1] >= m.samples.size())
+  if (m.tracker == IT && c.key && c.instrument &&
+      c.instrument->sampleOf[c.key - 1] >= m.samples.size())
     c.sample = nullptr;
   // ST3 retriggers no AdLib note: its envelope goes on as it was.
   c.trigger = c.sample && !c.sample->isAdlib;
