@@ -16,24 +16,24 @@ std::string ExpectedKey(const std::string &format, const std::string &tracker,
 
 namespace {
 
-// F00 (XM numbering: effect 15, parameter 0) stops the song in ProTracker
-// and FT2; made 000 it does nothing.
-bool TakeOutSpeedZero(MwModule &m) {
+// Takes out every cell of `effect` (XM numbering) whose parameter, masked,
+// is `param`.
+bool TakeOutEffect(MwModule &m, uint8_t effect, uint8_t mask, uint8_t param) {
   bool any = false;
   for (MwPattern &p : m.patterns)
     for (MwCell &c : p.cells)
-      if (c.effect == 15 && c.param == 0) c.effect = 0, any = true;
+      if (c.effect == effect && (c.param & mask) == param) c.effect = c.param = 0, any = true;
   return any;
 }
 
-// E8x (effect 14, parameter 8x): nothing in FT2, which lists no E8x.
-bool TakeOutE8x(MwModule &m) {
-  bool any = false;
-  for (MwPattern &p : m.patterns)
-    for (MwCell &c : p.cells)
-      if (c.effect == 14 && c.param >> 4 == 8) c.effect = c.param = 0, any = true;
-  return any;
-}
+// F00 stops the song in ProTracker and FT2; made 000 it does nothing.
+bool TakeOutSpeedZero(MwModule &m) { return TakeOutEffect(m, 15, 0xFF, 0x00); }
+
+// E8x: nothing in FT2, which lists no E8x.
+bool TakeOutE8x(MwModule &m) { return TakeOutEffect(m, 14, 0xF0, 0x80); }
+
+// Yxy: nothing in ST3, which has no panbrello.
+bool TakeOutPanbrello(MwModule &m) { return TakeOutEffect(m, 34, 0x00, 0x00); }
 
 // A loop from the start over 8 frames or fewer of a longer sample in a
 // 4-channel MOD (the reference plays the sample once through): made no loop.
@@ -49,8 +49,10 @@ bool TakeOutShortStartLoops(MwModule &m) {
 
 }  // namespace
 
-const ExpectedRule kExpectedRules[3] = {
-    {"F00", TakeOutSpeedZero}, {"E8x", TakeOutE8x}, {"loop8", TakeOutShortStartLoops}};
+const ExpectedRule kExpectedRules[4] = {{"F00", TakeOutSpeedZero},
+                                        {"E8x", TakeOutE8x},
+                                        {"loop8", TakeOutShortStartLoops},
+                                        {"Yxy", TakeOutPanbrello}};
 
 void ReadExpected(const char *path, std::map<std::string, std::string> &list) {
   FILE *f = path ? fopen(path, "r") : nullptr;

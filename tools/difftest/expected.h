@@ -23,4 +23,4 @@ struct ExpectedRule {
   const char *name;
   bool (*takeOut)(MwModule &m);
 };
-extern const ExpectedRule kExpectedRules[3];
+extern const ExpectedRule kExpectedRules[4];

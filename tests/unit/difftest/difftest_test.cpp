@@ -207,9 +207,10 @@ TEST(Expected, ListNamesSeedsAndRules) {
     uint8_t effect, param;
     bool takenOut;
   } cases[] = {
-      {"F00", 15, 0x00, true}, {"F00", 15, 0x06, false}, {"F00", 12, 0x00, false},
-      {"E8x", 14, 0x84, true}, {"E8x", 14, 0x80, true},  {"E8x", 14, 0x94, false},
-      {"E8x", 8, 0x80, false},
+      {"F00", 15, 0x00, true},  {"F00", 15, 0x06, false}, {"F00", 12, 0x00, false},
+      {"E8x", 14, 0x84, true},  {"E8x", 14, 0x80, true},  {"E8x", 14, 0x94, false},
+      {"E8x", 8, 0x80, false},  {"Yxy", 34, 0x00, true},  {"Yxy", 34, 0x4F, true},
+      {"Yxy", 33, 0x4F, false},
   };
   for (const Case &c : cases) {
     const ExpectedRule *rule = nullptr;
