@@ -182,11 +182,13 @@ void ApplyCell(Player &p, Channel &c) {
   // FT2: a delayed note restarts the envelopes, instrument number or not.
   if (m.tracker == FT2 && c.delayTick >= 0 && c.trigger) ResetEnvelopes(c);
   // FT2: a number alone, even of an empty or missing instrument, resets
-  // the note playing. IT: a number alone while nothing plays waits for the
-  // next note, which then starts as if the number stood beside it; FT2's
-  // waits so before the channel's first note.
+  // the note playing; before the channel's first note its volume waits for
+  // that note (its envelopes start where they are). IT: a number alone
+  // while nothing plays waits for the next note, which then starts as if the
+  // number stood beside it.
   int number = ignored ? 0 : cell.instrument;
-  if (c.trigger && !number) number = c.waitingInstrument;
+  if (c.trigger && !number && m.tracker == IT) number = c.waitingInstrument;
+  if (c.trigger && !number && c.waitingInstrument && c.sample) ResetVolume(m, c, *c.sample);
   // The PC trackers' MODs: a tone portamento's note beside the number of an
   // empty sample keeps the volume, and the sample (ProTracker swaps it).
   uint16_t named = c.instrument ? c.instrument->sampleOf[0] : 0xFFFF;

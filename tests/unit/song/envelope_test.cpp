@@ -140,6 +140,15 @@ TEST(Envelopes, Ft2InstrumentNumberAloneKeepsThePlayingInstrument) {
     EXPECT_NEAR(LevelAtTick(play(c.rows), c.tick) / first, c.level, 0.02) << c.name;
 }
 
+// FT2: the volume of a number alone before the channel's first note waits
+// for that note, but its envelope stays where an Lxx put it meanwhile.
+TEST(Envelopes, Ft2WaitingNumberLeavesTheEnvelopeWhereItIs) {
+  MwModule m = OnePattern("--- 01\n--- .. .. L08\nC-6");
+  m.instruments[0].volume = {{{0, 16}, {8, 64}}, true, -1, -1, -1};
+  double full = LevelAtTick(RenderBytes(WriteXm(OnePattern("C-6 01")), 0.1), 1);
+  EXPECT_NEAR(LevelAtTick(RenderBytes(WriteXm(m), 0.4), 13) / full, 1, 0.02);
+}
+
 // The envelope has fallen silent by tick 4; a note delayed to tick 7 starts
 // it again even without an instrument number, as in FT2.
 TEST(Envelopes, DelayedNoteRestartsTheEnvelope) {
