@@ -15,7 +15,7 @@ static constexpr TrackerRules Ft2() {
   r.tremoloScale = 64;
   r.tremoloRamp = true;
   r.panSlideZeroLeft = true;
-  r.portaKeepsGoal = r.portaKeepsInstrument = true;
+  r.portaKeepsGoal = r.ft2Replayer = true;
   r.periodMax = 0xFFFF;
   r.periodWraps = true;
   r.glideVolume = r.glidePanning = true;
@@ -44,9 +44,9 @@ static constexpr TrackerRules ModPlugXm() {
   r.gain = 0.25f;
   r.channelLevel = LEVEL_PRE_AMP;
   // Its D0 leaves the panning where it is; its tone portamento slides to the
-  // last note, and a number beside it changes the instrument.
+  // last note; it follows none of FT2's replayer rules.
   r.panSlideZeroLeft = false;
-  r.portaKeepsGoal = r.portaKeepsInstrument = false;
+  r.portaKeepsGoal = r.ft2Replayer = false;
   return r;
 }
 
