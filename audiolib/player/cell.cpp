@@ -106,8 +106,7 @@ void ApplyCell(Player &p, Channel &c) {
   // FT2: a delayed note starts as a new note, tone portamento or not.
   bool porta = HasTonePorta(m, cell) && !(m.tracker == FT2 && c.delayTick >= 0);
   const Instrument *next = c.instrument;
-  // FT2: a number beside a tone portamento leaves the channel's instrument.
-  if (cell.instrument && !(porta && m.tracker == FT2 && c.instrument))
+  if (cell.instrument && !(porta && Rules(m).ft2Replayer && c.instrument))
     next = cell.instrument <= m.instruments.size() ? &m.instruments[cell.instrument - 1] : nullptr;
   bool oldKeyOff = m.oldEffects && cell.note == NOTE_OFF;
   // IT ignores a note on a key its instrument has no sample for while a
@@ -232,11 +231,13 @@ void ApplyCell(Player &p, Channel &c) {
   // FT2: a delayed note restarts the envelopes, instrument number or not.
   if (m.tracker == FT2 && c.delayTick >= 0 && c.trigger) ResetEnvelopes(c);
   // FT2: a number alone, even of an empty or missing instrument, resets
-  // the note playing. IT: a number alone while nothing plays waits for the
-  // next note, which then starts as if the number stood beside it; FT2's
-  // waits so before the channel's first note.
+  // the note playing; before the channel's first note its volume waits for
+  // that note (its envelopes start where they are). IT: a number alone
+  // while nothing plays waits for the next note, which then starts as if the
+  // number stood beside it.
   int number = ignored ? 0 : cell.instrument;
-  if (c.trigger && !number) number = c.waitingInstrument;
+  if (c.trigger && !number && m.tracker == IT) number = c.waitingInstrument;
+  if (c.trigger && !number && c.waitingInstrument && c.sample) ResetVolume(m, c, *c.sample);
   // The PC trackers' MODs: a tone portamento's note beside the number of an
   // empty sample keeps the volume, and the sample (ProTracker swaps it).
   if (m.tracker == PROTRACKER && !Rules(m).sampleSwap && porta && cell.note &&

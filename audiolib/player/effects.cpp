@@ -117,7 +117,7 @@ void RowEffects(Player &p, Channel &c) {
       // one (a key off is none) a retrigger already running may fire, and an
       // interval of 0 (every tick) does. A volume set in the volume column
       // holds the count back a tick (a count of -1 is 255).
-      bool held = m.tracker == FT2 && cell.volume >= 0x10 && cell.volume <= 0x50;
+      bool held = Rules(m).ft2Replayer && cell.volume >= 0x10 && cell.volume <= 0x50;
       if (m.tracker == FT2 && cell.note && cell.note < NOTE_OFF)
         c.retrigCount = uint8_t((cell.instrument ? 1 : was) - held);
       else if (held) c.retrigCount = uint8_t(c.retrigCount - !was);

@@ -19,7 +19,7 @@ struct Channel {
   int key = 0;           // the pattern's note that started it, 1..120
   int relativeNote = 0;  // FT2: the last sample played's, -96..95 semitones: checks a note's range
   // A number that came alone while nothing played (IT), or before the
-  // channel's first note (FT2), for the next note; 1-based, 0 = none
+  // channel's first note (FT2: its volume), for the next note; 1-based, 0 = none
   int waitingInstrument = 0;
   int finetune = 0;      // 1/128 semitone
   int ptFinetune = 0;    // ProTracker: 1/128 semitone, for the next note without an instrument

@@ -15,7 +15,7 @@ static constexpr TrackerRules Ft2() {
   r.tremoloScale = 64;
   r.tremoloRamp = true;
   r.panSlideZeroLeft = true;
-  r.portaKeepsGoal = true;
+  r.portaKeepsGoal = r.ft2Replayer = true;
   r.periodMax = 0xFFFF;
   r.periodWraps = true;
   r.glideVolume = r.glidePanning = true;
@@ -43,9 +43,10 @@ static constexpr TrackerRules ModPlugXm() {
   TrackerRules r = FineXm("ModPlug Tracker");
   r.gain = 0.25f;
   r.channelLevel = LEVEL_PRE_AMP;
-  // Its D0 leaves the panning where it is; its tone portamento slides to the last note.
+  // Its D0 leaves the panning where it is; its tone portamento slides to the
+  // last note; it follows none of FT2's replayer rules.
   r.panSlideZeroLeft = false;
-  r.portaKeepsGoal = false;
+  r.portaKeepsGoal = r.ft2Replayer = false;
   return r;
 }
 

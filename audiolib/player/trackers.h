@@ -86,6 +86,10 @@ struct TrackerRules {
   // XM: the tone portamento slides to the last portamento note, past the
   // notes played since, the way that note set (FT2); else to the last note.
   bool portaKeepsGoal = false;
+  // XM: FT2's own rules that ModPlug Tracker's XMs do not follow: a number
+  // beside a tone portamento leaves the channel's instrument, and a volume
+  // set in the volume column holds the Rxy beside it back a tick.
+  bool ft2Replayer = false;
   // XM: FT2 keeps a period in 16 bits (periodMax 65535): a slide down past
   // it wraps round; and its octave shift for a linear period runs over from
   // 9984 up: there the voice all but stands, 10 octaves and more below it,

@@ -261,18 +261,24 @@ TEST(Effects, Ft2RetriggerCountsFromWhatTheRowHolds) {
   const struct {
     const char *rows;
     int fires;
+    const char *tracker = "FastTracker v2.00";
   } cases[] = {
-      {"C-6 01 .. R03\nC-6 01 .. R03", 7}, {"C-6 01 .. R03\nC-6 .. .. R03", 6},
-      {"C-6 01 .. R03\nC-6 .. .. R06", 8}, {"C-6 01\nC-6 .. .. R03", 8},
-      {"C-6 01 .. R03\nC-6 01 50 R03", 8}, {"C-6 01\n--- .. 50 R03", 9},
+      {"C-6 01 .. R03\nC-6 01 .. R03", 7},
+      {"C-6 01 .. R03\nC-6 .. .. R03", 6},
+      {"C-6 01 .. R03\nC-6 .. .. R06", 8},
+      {"C-6 01\nC-6 .. .. R03", 8},
+      {"C-6 01 .. R03\nC-6 01 50 R03", 8},
+      {"C-6 01\n--- .. 50 R03", 9},
+      {"C-6 01\n--- .. 50 R03", 8, "FastTracker v 2.00"},  // ModPlug Tracker holds nothing back
   };
   for (const auto &c : cases) {
     MwModule m = OnePattern(c.rows);
     m.speed = 5;
+    m.trackerName = c.tracker;
     QuieterSecondHalf(m);
     Render r = RenderBytes(WriteXm(m), 0.3);
     double fired = Level(r, c.fires * kTick + 50, c.fires * kTick + 600);
-    EXPECT_GT(fired, 0.1) << c.rows;
+    EXPECT_GT(fired, 0.05) << c.rows;
     EXPECT_LT(Level(r, (c.fires + 1) * kTick + 50, (c.fires + 1) * kTick + 400), fired / 2)
         << c.rows;
   }

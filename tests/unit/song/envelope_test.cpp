@@ -127,8 +127,9 @@ TEST(Envelopes, Ft2InstrumentNumberAloneKeepsThePlayingInstrument) {
       {"on a silent channel, its own sample's volume", "--- 01\nC-6", 10, 1},
       {"but not one beside a tone portamento", "C-6 01\nD-6 02 .. 301\nC-6", 14, 1},
   };
-  auto play = [](const char *rows) {
+  auto play = [](const char *rows, const char *tracker = "FastTracker v2.00") {
     MwModule m = OnePattern(rows);
+    m.trackerName = tracker;
     m.instruments[0].samples[0].volume = 42;
     m.instruments[0].volume = {{{0, 21}}, true, 0, -1, -1};
     m.instruments.push_back(LoopedInstrument(SquareWave(32, 64)));
@@ -138,6 +139,20 @@ TEST(Envelopes, Ft2InstrumentNumberAloneKeepsThePlayingInstrument) {
   const double first = LevelAtTick(play("C-6 01"), 4);
   for (const auto &c : cases)
     EXPECT_NEAR(LevelAtTick(play(c.rows), c.tick) / first, c.level, 0.02) << c.name;
+  // ModPlug Tracker's XMs take the number's instrument beside a tone portamento too.
+  const char *modPlug = "FastTracker v 2.00";
+  EXPECT_NEAR(LevelAtTick(play("C-6 01\nD-6 02 .. 301\nC-6", modPlug), 14) /
+                  LevelAtTick(play("C-6 01", modPlug), 4),
+              64 / 21.0, 0.02);
+}
+
+// FT2: the volume of a number alone before the channel's first note waits
+// for that note, but its envelope stays where an Lxx put it meanwhile.
+TEST(Envelopes, Ft2WaitingNumberLeavesTheEnvelopeWhereItIs) {
+  MwModule m = OnePattern("--- 01\n--- .. .. L08\nC-6");
+  m.instruments[0].volume = {{{0, 16}, {8, 64}}, true, -1, -1, -1};
+  double full = LevelAtTick(RenderBytes(WriteXm(OnePattern("C-6 01")), 0.1), 1);
+  EXPECT_NEAR(LevelAtTick(RenderBytes(WriteXm(m), 0.4), 13) / full, 1, 0.02);
 }
 
 // The envelope has fallen silent by tick 4; a note delayed to tick 7 starts
