@@ -826,6 +826,27 @@ TEST(It, NumberAloneTurnsTheSustainLoop) {
   }
 }
 
+// Key off past the end of a ping-pong loop (before the sustain loop or in
+// it) wraps into the loop as a forward loop would and plays on forward, as
+// the reference plays it: on a rising ramp, frame 529 (or 1058 in the
+// sustain loop) goes on from 229 (or 158) upwards, where the unrolled
+// loop's round would land on its way down.
+TEST(It, KeyOffPastAPingPongLoop) {
+  for (uint32_t rate : {4410u, 8820u}) {
+    MwModule m = ItPattern("C-4 01\n===");
+    MwSample &s = m.instruments[0].samples[0];
+    s.data.resize(2048);
+    for (size_t i = 0; i < s.data.size(); i++) s.data[i] = int16_t(int(i) * 16 - 16000);
+    s.sixteenBit = true;
+    s.loopStart = 0, s.loopLength = 300, s.pingPong = true;
+    s.sustainStart = 1024, s.sustainLength = 1024;
+    s.rate = rate;
+    Render r = RenderBytes(WriteIt(m), 0.2);
+    ASSERT_GT(r.left.size(), 5800u);
+    EXPECT_LT(r.left[5400], r.left[5800]) << rate << " Hz: goes on forward";
+  }
+}
+
 // The same song with its sample stored plain and compressed sounds the same.
 TEST(It, CompressedSamplesPlayLikePlainOnes) {
   for (int compression : {214, 215})
