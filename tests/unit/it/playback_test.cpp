@@ -1222,25 +1222,34 @@ TEST(It, OldEffectsVibrato) {
 // An offset past the end of a one-shot sample: IT ignores it, old effects
 // play from there, which is silence; a looped sample they play from its
 // loop start (frame 512 of a square of 32 frames, whose last 1024 frames
-// are one of 16), not the frame the loop would reach (1536).
+// are one of 16), not the frame the loop would reach (1536). A ping-pong
+// loop ends at its turn: past it (frame 2560 of a loop 1024..2048, squares
+// of 32 but 16 over 1024..1535) IT ignores the offset, where the unrolled
+// way back would play 1535 down, in the square of 16.
 TEST(It, OffsetPastTheEnd) {
   const struct {
-    const char *name;
-    bool looped, oldEffects;
+    const char *name, *rows;
+    bool looped, pingPong, oldEffects;
     double hz;  // 0 = silent
   } cases[] = {
-      {"IT ignores it", false, false, kC6 / 4},
-      {"old effects: silence", false, true, 0},
-      {"old effects, looped: from the loop start", true, true, kC6 / 4},
+      {"IT ignores it", "C-4 01 .. O0C", false, false, false, kC6 / 4},
+      {"old effects: silence", "C-4 01 .. O0C", false, false, true, 0},
+      {"old effects, looped: from the loop start", "C-4 01 .. O0C", true, false, true, kC6 / 4},
+      {"ping-pong: IT ignores one past the turn", "C-4 01 .. O0A", true, true, false, kC6 / 4},
   };
   for (const auto &c : cases) {
-    MwModule m = OneShot("C-4 01 .. O0C");
+    MwModule m = OneShot(c.rows);
     MwSample &s = m.instruments[0].samples[0];
     if (c.looped) {
       s.data = SquareWave(32, 1024);
-      std::vector<int16_t> fast = SquareWave(16, 1024);
+      std::vector<int16_t> fast = SquareWave(16, c.pingPong ? 512 : 1024);
       s.data.insert(s.data.end(), fast.begin(), fast.end());
-      s.loopStart = 512, s.loopLength = 1536;
+      if (c.pingPong) {
+        std::vector<int16_t> slow = SquareWave(32, 512);
+        s.data.insert(s.data.end(), slow.begin(), slow.end());
+      }
+      s.loopStart = c.pingPong ? 1024 : 512, s.loopLength = c.pingPong ? 1024 : 1536;
+      s.pingPong = c.pingPong;
     }
     m.oldEffects = c.oldEffects;
     Render r = RenderBytes(WriteIt(m), 0.2);
