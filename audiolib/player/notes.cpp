@@ -132,14 +132,15 @@ void Trigger(Player &p, Channel &c, int note) {
     // An offset past the end leaves the voice silent (the mixer stops it).
     c.startFrame =
         uint32_t(Recall(p, c.offset, cell.param, true)) * 256 + uint32_t(c.highOffset) * 65536;
+    // The end of a ping-pong loop is its turn, not the unrolled way back's.
+    uint32_t end = s.pingPongBack ? s.pingPongBack : s.end;
     // FT2 stops a note whose offset lies past the sample's end, looped or not.
-    if (m.tracker == FT2 && c.startFrame >= (s.pingPongBack ? s.pingPongBack : s.end))
-      c.sample = nullptr;
+    if (m.tracker == FT2 && c.startFrame >= end) c.sample = nullptr;
     // The PC trackers' MODs play the loop from its start.
     if (m.tracker == PROTRACKER && s.looped && c.startFrame >= s.end) c.startFrame = s.loopStart;
     // IT ignores an offset past the end; with old effects it plays a looped
     // sample from its loop start, and nothing of another.
-    if (m.tracker == IT && c.startFrame >= s.end && (!m.oldEffects || s.looped))
+    if (m.tracker == IT && c.startFrame >= end && (!m.oldEffects || s.looped))
       c.startFrame = m.oldEffects ? s.loopStart : 0;
   } else if (m.tracker == ST3 && !cell.instrument) {
     // ST3: a note without an instrument starts where the last offset did.

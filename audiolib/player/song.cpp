@@ -61,6 +61,11 @@ static void UpdateVoice(Song &s, size_t i) {
     const Sample &from = *v.sample;
     uint32_t frame = uint32_t(v.pos >> 32);
     if (from.pingPongBack && frame >= from.pingPongBack) frame = 2 * from.pingPongBack - 1 - frame;
+    // A frame past the end of a ping-pong loop wraps in as a forward loop
+    // would and goes on forward.
+    const Sample &to = *c.sample;
+    if (to.pingPongBack && frame >= to.pingPongBack)
+      frame = to.loopStart + (frame - to.loopStart) % (to.pingPongBack - to.loopStart);
     bool past = s.module.tracker == ST3 && frame >= c.sample->end;
     v.sample = past ? nullptr : c.sample;
     v.pos = uint64_t(frame) << 32 | (v.pos & 0xFFFFFFFFu);

@@ -826,6 +826,27 @@ TEST(It, NumberAloneTurnsTheSustainLoop) {
   }
 }
 
+// Key off past the end of a ping-pong loop (before the sustain loop or in
+// it) wraps into the loop as a forward loop would and plays on forward, as
+// the reference plays it: on a rising ramp, frame 529 (or 1058 in the
+// sustain loop) goes on from 229 (or 158) upwards, where the unrolled
+// loop's round would land on its way down.
+TEST(It, KeyOffPastAPingPongLoop) {
+  for (uint32_t rate : {4410u, 8820u}) {
+    MwModule m = ItPattern("C-4 01\n===");
+    MwSample &s = m.instruments[0].samples[0];
+    s.data.resize(2048);
+    for (size_t i = 0; i < s.data.size(); i++) s.data[i] = int16_t(int(i) * 16 - 16000);
+    s.sixteenBit = true;
+    s.loopStart = 0, s.loopLength = 300, s.pingPong = true;
+    s.sustainStart = 1024, s.sustainLength = 1024;
+    s.rate = rate;
+    Render r = RenderBytes(WriteIt(m), 0.2);
+    ASSERT_GT(r.left.size(), 5800u);
+    EXPECT_LT(r.left[5400], r.left[5800]) << rate << " Hz: goes on forward";
+  }
+}
+
 // The same song with its sample stored plain and compressed sounds the same.
 TEST(It, CompressedSamplesPlayLikePlainOnes) {
   for (int compression : {214, 215})
@@ -1201,25 +1222,34 @@ TEST(It, OldEffectsVibrato) {
 // An offset past the end of a one-shot sample: IT ignores it, old effects
 // play from there, which is silence; a looped sample they play from its
 // loop start (frame 512 of a square of 32 frames, whose last 1024 frames
-// are one of 16), not the frame the loop would reach (1536).
+// are one of 16), not the frame the loop would reach (1536). A ping-pong
+// loop ends at its turn: past it (frame 2560 of a loop 1024..2048, squares
+// of 32 but 16 over 1024..1535) IT ignores the offset, where the unrolled
+// way back would play 1535 down, in the square of 16.
 TEST(It, OffsetPastTheEnd) {
   const struct {
-    const char *name;
-    bool looped, oldEffects;
+    const char *name, *rows;
+    bool looped, pingPong, oldEffects;
     double hz;  // 0 = silent
   } cases[] = {
-      {"IT ignores it", false, false, kC6 / 4},
-      {"old effects: silence", false, true, 0},
-      {"old effects, looped: from the loop start", true, true, kC6 / 4},
+      {"IT ignores it", "C-4 01 .. O0C", false, false, false, kC6 / 4},
+      {"old effects: silence", "C-4 01 .. O0C", false, false, true, 0},
+      {"old effects, looped: from the loop start", "C-4 01 .. O0C", true, false, true, kC6 / 4},
+      {"ping-pong: IT ignores one past the turn", "C-4 01 .. O0A", true, true, false, kC6 / 4},
   };
   for (const auto &c : cases) {
-    MwModule m = OneShot("C-4 01 .. O0C");
+    MwModule m = OneShot(c.rows);
     MwSample &s = m.instruments[0].samples[0];
     if (c.looped) {
       s.data = SquareWave(32, 1024);
-      std::vector<int16_t> fast = SquareWave(16, 1024);
+      std::vector<int16_t> fast = SquareWave(16, c.pingPong ? 512 : 1024);
       s.data.insert(s.data.end(), fast.begin(), fast.end());
-      s.loopStart = 512, s.loopLength = 1536;
+      if (c.pingPong) {
+        std::vector<int16_t> slow = SquareWave(32, 512);
+        s.data.insert(s.data.end(), slow.begin(), slow.end());
+      }
+      s.loopStart = c.pingPong ? 1024 : 512, s.loopLength = c.pingPong ? 1024 : 1536;
+      s.pingPong = c.pingPong;
     }
     m.oldEffects = c.oldEffects;
     Render r = RenderBytes(WriteIt(m), 0.2);
