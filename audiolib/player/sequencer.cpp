@@ -65,6 +65,8 @@ static bool NextRow(Player &p) {
   bool looping = p.loopBack;
   p.row++;
   if (p.loopBack) {
+    // ST3: a loop going back wins over a break or jump on its row.
+    if (m.tracker == ST3) p.jump = false, p.jumpOrder = -1;
     // The loop's body plays again, so its rows count as not yet seen; a
     // jump elsewhere to a row already played still ends the pass.
     for (int r = p.breakRow; r < p.row; r++) p.visited[size_t(p.order) * 256 + size_t(r)] = 0;

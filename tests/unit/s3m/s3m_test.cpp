@@ -361,8 +361,9 @@ TEST(S3m, FlowEffects) {
   }
 }
 
-// Going back, an SBx loop forgets the rows of its body; a jump to a row
-// played since still ends the song, even while the loop counts.
+// Going back, an SBx loop forgets the rows of its body, and wins over a
+// break or jump beside it; a jump to a row played since still ends the
+// song, even while the loop counts.
 TEST(S3m, LoopsGoingBack) {
   const struct {
     const char *name;
@@ -371,6 +372,12 @@ TEST(S3m, LoopsGoingBack) {
   } cases[] = {
       {"C02 enters order 1 at SB1, back to row 0, whose B01 comes to row 0 again",
        "C-4 01 .. C02", "--- .. .. B01|\n|\n--- .. .. SB1|", 3},
+      {"SB1 with C00 beside it goes back to SB0's row 2, then C00 ends the song",
+       "C-4 01|\n|\n|--- .. .. SB0\n--- .. .. SB1|--- .. .. C00", "", 4 + 2},
+      {"and so with C00 in the first channel",
+       "C-4 01|\n|\n|--- .. .. SB0\n--- .. .. C00|--- .. .. SB1", "", 4 + 2},
+      {"and over B00 too", "C-4 01|\n|\n|--- .. .. SB0\n--- .. .. SB1|--- .. .. B00", "",
+       4 + 2},
   };
   for (const auto &c : cases) {
     MwModule m = OnePattern(c.first, true, 2);
