@@ -139,6 +139,8 @@ bool LoadS3m(const uint8_t *data, size_t size, Module &m) {
   int lowest = Rules(m).tempoSlideMin;  // below it ST3 plays at 125, the others at it
   m.bpm = data[0x32] >= lowest ? data[0x32] : Rules(m).slowHeaderTempo ? lowest : 125;
   unsigned master = data[0x33] & 127;
+  // A mono master volume of 2 or 18 mixes as 32, as the reference plays them.
+  if ((data[0x33] | 16) == 18) master = 32;
   m.mixVolume = master == 0 ? 48 : master < 16 ? 16 : int(master);  // 0: the usual 48
   m.stereo = data[0x33] & 128;
   bool panTable = data[0x35] == 252 && r.Has(panList, S3M_CHANNELS);

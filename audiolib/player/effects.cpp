@@ -72,8 +72,9 @@ void RowEffects(Player &p, Channel &c) {
       int row = m.tracker == IT            ? param
                 : Rules(m).breakToFirstRow ? 0
                                            : (param >> 4) * 10 + (param & 15);
-      // An S3M's break to a row past its patterns' 64 is no break: the pattern plays on.
-      if (m.tracker == ST3 && row >= 64) break;
+      // An S3M's break to a row past its patterns' 64 is no break: the pattern
+      // plays on; nor is one beside a loop going back, which keeps its row.
+      if (m.tracker == ST3 && (row >= 64 || p.loopBack)) break;
       p.breakRow = row;
       p.jump = true;
       break;

@@ -63,9 +63,13 @@ static bool NextRow(Player &p) {
   bool delayed = p.repeatingRow;
   p.repeatingRow = false;
   bool looping = p.loopBack;
-  for (int i = 0; i < m.channels; i++) looping |= p.channels[size_t(i)].loopCount > 0;
   p.row++;
   if (p.loopBack) {
+    // ST3: a loop going back wins over a break or jump on its row.
+    if (m.tracker == ST3) p.jump = false, p.jumpOrder = -1;
+    // The loop's body plays again, so its rows count as not yet seen; a
+    // jump elsewhere to a row already played still ends the pass.
+    for (int r = p.breakRow; r < p.row; r++) p.visited[size_t(p.order) * 256 + size_t(r)] = 0;
     // FT2 quirk: breakRow is not cleared here, so the next pattern starts
     // at the loop's start row.
     p.row = p.breakRow;

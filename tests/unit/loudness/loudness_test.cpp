@@ -69,6 +69,12 @@ const LevelCase kCases[] = {
     {"S3m16ChannelsMasterVolume80", "s3m", 16, 16, false, 80},
     {"S3mMonoMasterVolume96", "s3m", 8, 32, false, 96, true},
     {"S3mQuietMasterAndGlobalVolume", "s3m", 4, 64, false, 20, false, 40},
+    // Mono master volumes 2 and 18 mix as 32; 3 and 19 as themselves (3 raised to 16).
+    {"S3mMonoMasterVolume2", "s3m", 4, 48, false, 2, true},
+    {"S3mMonoMasterVolume3", "s3m", 4, 48, false, 3, true},
+    {"S3mMonoMasterVolume18", "s3m", 4, 48, false, 18, true},
+    {"S3mMonoMasterVolume19", "s3m", 4, 48, false, 19, true},
+    {"S3mStereoMasterVolume18", "s3m", 4, 48, false, 18},
     {"S3mPeakOfFour", "s3m", 4, 64, true},
     {"It4Channels", "it", 4, 48, false},
     {"It16Channels", "it", 16, 28, false},

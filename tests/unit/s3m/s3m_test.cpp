@@ -361,6 +361,35 @@ TEST(S3m, FlowEffects) {
   }
 }
 
+// Going back, an SBx loop forgets the rows of its body, and wins over a
+// break or jump beside it; a jump to a row played since still ends the
+// song, even while the loop counts.
+TEST(S3m, LoopsGoingBack) {
+  const struct {
+    const char *name;
+    const char *first, *second;  // orders 0 and 1; no second order when empty
+    double rows_played;
+  } cases[] = {
+      {"C02 enters order 1 at SB1, back to row 0, whose B01 comes to row 0 again",
+       "C-4 01 .. C02", "--- .. .. B01|\n|\n--- .. .. SB1|", 3},
+      {"SB1 with C00 beside it goes back to SB0's row 2, then C00 ends the song",
+       "C-4 01|\n|\n|--- .. .. SB0\n--- .. .. SB1|--- .. .. C00", "", 4 + 2},
+      {"and so with C00 in the first channel",
+       "C-4 01|\n|\n|--- .. .. SB0\n--- .. .. C00|--- .. .. SB1", "", 4 + 2},
+      {"and over B00 too", "C-4 01|\n|\n|--- .. .. SB0\n--- .. .. SB1|--- .. .. B00", "",
+       4 + 2},
+  };
+  for (const auto &c : cases) {
+    MwModule m = OnePattern(c.first, true, 2);
+    MwPattern p = ParsePattern(2, c.second);
+    p.rows = 64;
+    p.cells.resize(128);
+    m.patterns.push_back(p);
+    if (*c.second) m.orders = {0, 1};
+    EXPECT_NEAR(LengthOf(WriteS3m(m)), c.rows_played * 0.12, 0.01) << c.name;
+  }
+}
+
 TEST(S3m, MalformedInputIsRefused) {
   std::vector<uint8_t> s3m = WriteS3m(OnePattern("C-4 01 .. D04\nE-4 01"));
   // Layout of this file: orders at 0x60 (2), the sample's parapointer at
