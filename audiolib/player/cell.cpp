@@ -215,7 +215,7 @@ void ApplyCell(Player &p, Channel &c) {
              c.instrument && c.instrument->sampleOf[c.key - 1] < m.samples.size()) {
     ItPortaSample(m, c, c.key);  // IT: a number alone switches the sample as one beside a note
   }
-  if (selfCut) c.sample = nullptr;
+  if (selfCut) CutVolume(c);
   // ST3 on a SoundBlaster (and Impulse Tracker's S3Ms): the playing
   // instrument's number restarts its ended sample, beside a tone portamento
   // too. On any card a tone portamento's note beside a number of a sample

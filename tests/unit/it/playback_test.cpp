@@ -564,7 +564,8 @@ TEST(It, DuplicateCutStartsACarriedEnvelopeAfresh) {
 
 // A note without an instrument number meets the duplicate check of its
 // channel's own last note: with the cut as the action the new note falls
-// silent as well, and the notes after it; a number alone plays it again.
+// silent as well, and the notes after it. The cut is a volume of 0, not the
+// note's end: a number alone, or a volume, brings it back.
 TEST(It, DuplicateCutOfANoteWithoutNumber) {
   const struct {
     const char *name;
@@ -575,6 +576,7 @@ TEST(It, DuplicateCutOfANoteWithoutNumber) {
       {"same sample: cut", "C-6 01\nC-7 ..", 2, 0, 9, 0},
       {"and the next note too", "C-6 01\nC-7 ..\nC-7 ..", 2, 0, 15, 0},
       {"a number alone brings it back", "C-6 01\nC-7 ..\n--- 01", 2, 0, 15, 1},
+      {"so does a volume", "C-6 01\nC-7 ..\n--- .. 50", 2, 0, 15, 1},
       {"same instrument: cut", "C-6 01\nC-7 ..", 3, 0, 9, 0},
       {"same note: cut", "C-6 01\nC-6 ..", 1, 0, 9, 0},
       {"another note: plays", "C-6 01\nC-7 ..", 1, 0, 9, 1},
