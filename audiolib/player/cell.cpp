@@ -135,13 +135,16 @@ void ApplyCell(Player &p, Channel &c) {
   // beside ===); the number is the next note's.
   bool keep = m.tracker == IT && cell.note >= NOTE_FADE && !oldKeyOff;
   if (keep && !next) next = c.instrument;
-  bool selfCut = m.tracker == IT && cell.note && cell.note < NOTE_FADE && !porta &&
-                 !cell.instrument && CutsOwnDuplicate(c, cell.note, next);
+  bool ownCut = m.tracker == IT && cell.note && cell.note < NOTE_FADE && !porta &&
+                CutsOwnDuplicate(c, cell.note, next);
+  bool selfCut = ownCut && !cell.instrument;
   // IT: the playing note meets its new note action while it still has its own instrument.
   if (m.tracker == IT && cell.note && cell.note < NOTE_FADE && !porta)
     EndNoteForNew(p, c, cell.note, next);
-  // IT carries envelopes only within one instrument: another starts them afresh.
-  if (m.tracker == IT && next != c.playing && !keep) c.volumeTick = c.panningTick = c.pitchTick = 0;
+  // IT carries envelopes only within one instrument, and not from a note its
+  // duplicate check cuts: those start them afresh.
+  if (m.tracker == IT && (next != c.playing || ownCut) && !keep)
+    c.volumeTick = c.panningTick = c.pitchTick = 0;
   bool sameInstrument = next == c.instrument;
   c.instrument = next;
   if (m.tracker == ST3 && cell.instrument) c.st3Finetune = -1;  // back to the sample's C2SPD
@@ -212,7 +215,7 @@ void ApplyCell(Player &p, Channel &c) {
              c.instrument && c.instrument->sampleOf[c.key - 1] < m.samples.size()) {
     ItPortaSample(m, c, c.key);  // IT: a number alone switches the sample as one beside a note
   }
-  if (selfCut) c.sample = nullptr;
+  if (selfCut) CutVolume(c);
   // ST3 on a SoundBlaster (and Impulse Tracker's S3Ms): the playing
   // instrument's number restarts its ended sample, beside a tone portamento
   // too. On any card a tone portamento's note beside a number of a sample

@@ -102,7 +102,7 @@ void ExtendedTick(Player &p, Channel &c, int x, int y) {
       if (p.tick != y) break;
       // ST3's SCx ends the note and keeps its volume for the next note
       // without an instrument; IT's ends it as ^^^ does.
-      if (p.module->tracker != ST3) c.volume = c.outVolume = 0, c.quickVolume = true;
+      if (p.module->tracker != ST3) CutVolume(c);
       if (p.module->tracker != FT2 && p.module->tracker != PROTRACKER) c.sample = nullptr;
       break;
     case 13:

@@ -3,6 +3,8 @@
 #include "player/sequencer.h"
 #include "player/trackers.h"
 
+void CutVolume(Channel &c) { c.volume = c.outVolume = 0, c.quickVolume = true; }
+
 void KeyOff(const Module &m, Channel &c, bool cut) {
   c.keyOn = false;
   const Instrument *ins = c.playing;
@@ -17,7 +19,7 @@ void KeyOff(const Module &m, Channel &c, bool cut) {
     return;
   }
   // FT2: key off without a volume envelope cuts the note at once.
-  if (!envelope && cut) c.volume = c.outVolume = 0, c.quickVolume = true;
+  if (!envelope && cut) CutVolume(c);
   c.panningKept =
       ins && ins->panning.sustain >= 0 && c.panningTick == ins->panning.tick[ins->panning.sustain];
 }

@@ -181,6 +181,8 @@ int Recall(const Player &p, uint8_t &memory, int param, bool always = false);
 
 // Notes, instrument numbers and key off (notes.cpp).
 void KeyOff(const Module &m, Channel &c, bool cut = true);
+// Silences the note at once at volume 0; it plays on, and a volume brings it back.
+void CutVolume(Channel &c);
 void Trigger(Player &p, Channel &c, int note);
 // An instrument number restarts the volume, panning and envelopes.
 void ResetInstrument(Player &p, Channel &c, int number);

@@ -536,9 +536,36 @@ TEST(It, DuplicateCheckAfterANoteCut) {
   EXPECT_NEAR(TickLevel(RenderBytes(WriteIt(m), 0.3), 7) / FullLevel(), 2, 0.1);
 }
 
+// A carried envelope goes on from the last note of its instrument, but not
+// from one the new note's duplicate check cuts: beside a number the new
+// note plays and its envelope starts afresh. The envelope falls from 64 to
+// 16 over 12 ticks, at 40 where the second note comes on tick 6.
+TEST(It, DuplicateCutStartsACarriedEnvelopeAfresh) {
+  const struct {
+    const char *name;
+    const char *rows;
+    int check, action;
+    double level;  // of full volume, on the second note's first tick
+  } cases[] = {
+      {"no check: carried", "C-6 01\nC-7 01", 0, 0, 40 / 64.0},
+      {"same instrument, cut: afresh", "C-6 01\nC-7 01", 3, 0, 1},
+      {"same note, cut: afresh", "C-6 01\nC-6 01", 1, 0, 1},
+      {"same note check, another note: carried", "C-6 01\nC-7 01", 1, 0, 40 / 64.0},
+  };
+  for (const auto &c : cases) {
+    MwModule m = ItPattern(c.rows);
+    m.instruments[0].volume = {{{0, 64}, {12, 16}}, true};
+    m.instruments[0].volume.carry = true;
+    m.instruments[0].duplicateCheck = c.check, m.instruments[0].duplicateAction = c.action;
+    Render r = RenderBytes(WriteIt(m), 0.4);
+    EXPECT_NEAR(TickLevel(r, 6) / FullLevel(), c.level, 0.03) << c.name;
+  }
+}
+
 // A note without an instrument number meets the duplicate check of its
 // channel's own last note: with the cut as the action the new note falls
-// silent as well, and the notes after it; a number alone plays it again.
+// silent as well, and the notes after it. The cut is a volume of 0, not the
+// note's end: a number alone, or a volume, brings it back.
 TEST(It, DuplicateCutOfANoteWithoutNumber) {
   const struct {
     const char *name;
@@ -549,6 +576,7 @@ TEST(It, DuplicateCutOfANoteWithoutNumber) {
       {"same sample: cut", "C-6 01\nC-7 ..", 2, 0, 9, 0},
       {"and the next note too", "C-6 01\nC-7 ..\nC-7 ..", 2, 0, 15, 0},
       {"a number alone brings it back", "C-6 01\nC-7 ..\n--- 01", 2, 0, 15, 1},
+      {"so does a volume", "C-6 01\nC-7 ..\n--- .. 50", 2, 0, 15, 1},
       {"same instrument: cut", "C-6 01\nC-7 ..", 3, 0, 9, 0},
       {"same note: cut", "C-6 01\nC-6 ..", 1, 0, 9, 0},
       {"another note: plays", "C-6 01\nC-7 ..", 1, 0, 9, 1},

@@ -61,20 +61,21 @@ TEST(Samples, LoopsPlayInOrder) {
   }
 }
 
-// A forward loop no longer than the step ends the note where it is reached:
-// frame 4 then falls away as a one-shot's last frame does. A shorter step,
-// or a ping-pong loop, holds the loop. The loops start at frame 4; rendered
+// A forward loop shorter than the step ends the note where it is reached:
+// frame 4 then falls away as a one-shot's last frame does. A loop exactly a
+// step long, or a ping-pong loop, holds. The loops start at frame 4; rendered
 // at 8363 Hz, C-4 of rate R steps R / 8363 frames.
-TEST(Samples, LoopNoLongerThanTheStepEndsTheNote) {
+TEST(Samples, LoopShorterThanTheStepEndsTheNote) {
   const struct {
     const char *name;
     uint32_t length, rate;
     bool pingPong, holds;
   } cases[] = {
-      {"one frame at a step of one ends", 1, 8363, false, false},
+      {"one frame at a step of 1.5 ends", 1, 12545, false, false},
+      {"one frame at a step of one holds", 1, 8363, false, true},
       {"one frame at half a step holds", 1, 4181, false, true},
-      {"two frames at a step of two end", 2, 16726, false, false},
-      {"two frames at a step under two hold", 2, 16000, false, true},
+      {"two frames at a step over two end", 2, 17000, false, false},
+      {"two frames at a step of two hold", 2, 16726, false, true},
       {"a ping-pong frame holds", 1, 8363, true, true},
   };
   for (const auto &c : cases) {
