@@ -148,6 +148,10 @@ TEST(Effects, VolumeOnEachTick) {
       // key off, and the number brings nothing back.
       {"K00 beside a note and a number keeps the volume", "C-6 01 .. C20\nE-6 01 .. K00", 7, 0.5},
       {"K00 beside a number alone too", "C-6 01 .. C20\n--- 01 .. K00", 7, 0.5},
+      // FT2 skips a K00 beside anything in the volume column.
+      {"K00 alone cuts", "C-6 01\n--- .. .. K00", 7, 0},
+      {"K00 beside a volume is skipped", "C-6 01\n--- .. 30 K00", 7, 0.5},
+      {"beside a fine slide by 0 too", "C-6 01\n--- .. 80 K00", 7, 1},
       // FT2: a number alone before the channel's first note waits for it,
       // which then starts at its sample's volume; after a note it does not.
       {"a number alone waits for the first note", "--- 01 10\nC-6", 7, 1},
