@@ -253,7 +253,10 @@ void ApplyCell(Player &p, Channel &c) {
       if (m.tracker == FT2 && !c.key) c.waitingInstrument = number;
     }
     // FT2: beside a key off it brings back the volume and panning and
-    // restarts the tremor, but neither the note nor its envelopes.
+    // restarts the tremor, but neither the note nor its envelopes; before
+    // the channel's first note it waits for that note as a number alone.
+    else if (cell.note == NOTE_OFF && m.tracker == FT2 && !c.key)
+      c.waitingInstrument = number;
     else if (cell.note == NOTE_OFF && m.tracker == FT2 && c.sample)
       ResetVolume(m, c, *c.sample), c.tremorPos = 0, c.tremorMuted = false;
   }

@@ -157,6 +157,7 @@ TEST(Effects, VolumeOnEachTick) {
       {"a number alone waits for the first note", "--- 01 10\nC-6", 7, 1},
       {"past a volume set between", "--- 01 10\n--- .. 20\nC-6", 13, 1},
       {"but not past a note", "C-6 01 .. EC0\n--- 01 10\nC-6", 13, 0},
+      {"a number beside a key off waits as well", "=== 01\nC-6", 7, 1},
       {"global volume", "C-6 01 .. G20", 1, 0.5},
       // FT2 counts tick 0 beside a note, so R42 fires on ticks 1 and 3.
       {"multi retrig lowers the volume", "C-6 01 .. R42", 3, 48 / 64.0},
