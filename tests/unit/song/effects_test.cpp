@@ -345,7 +345,8 @@ TEST(Effects, VolumeChangesGlideOverTheTick) {
 }
 
 // The glide starts from the level heard: a note the envelope raises from
-// silence comes in at once, under FT2's name and another's.
+// silence comes in at once, under FT2's name and another's; so does one the
+// global volume brings back from 0, without even FT2's short ramp.
 TEST(Effects, NoGlideUpFromSilence) {
   for (const char *tracker : {"FastTracker v2.00", "MilkyTracker"}) {
     MwModule m = OnePattern("C-6 01");
@@ -356,6 +357,12 @@ TEST(Effects, NoGlideUpFromSilence) {
     ASSERT_GT(full, 0.1) << tracker;
     EXPECT_NEAR(Level(r, kTick + kTick / 2 - 20, kTick + kTick / 2 + 20) / full, 1, 0.03)
         << tracker;
+    m = OnePattern("C-6 01 .. G00\n--- .. .. G40");
+    m.trackerName = tracker;
+    r = RenderBytes(WriteXm(m), 0.3);
+    full = Level(r, 9 * kTick + 40, 9 * kTick + 80);
+    ASSERT_GT(full, 0.1) << tracker;
+    EXPECT_NEAR(Level(r, 6 * kTick + 40, 6 * kTick + 80) / full, 1, 0.03) << tracker;
   }
 }
 
