@@ -106,7 +106,9 @@ void ApplyCell(Player &p, Channel &c) {
   // FT2: a delayed note starts as a new note, tone portamento or not.
   bool porta = HasTonePorta(m, cell) && !(m.tracker == FT2 && c.delayTick >= 0);
   const Instrument *next = c.instrument;
-  if (cell.instrument && !(porta && Rules(m).ft2Replayer && c.instrument))
+  // FT2: a number beside a tone portamento's note leaves the channel's
+  // instrument; one without a note is a number alone.
+  if (cell.instrument && !(porta && cell.note && Rules(m).ft2Replayer && c.instrument))
     next = cell.instrument <= m.instruments.size() ? &m.instruments[cell.instrument - 1] : nullptr;
   bool oldKeyOff = m.oldEffects && cell.note == NOTE_OFF;
   // IT ignores a note on a key its instrument has no sample for while a
@@ -256,7 +258,10 @@ void ApplyCell(Player &p, Channel &c) {
       if (m.tracker == FT2 && !c.key) c.waitingInstrument = number;
     }
     // FT2: beside a key off it brings back the volume and panning and
-    // restarts the tremor, but neither the note nor its envelopes.
+    // restarts the tremor, but neither the note nor its envelopes; before
+    // the channel's first note it waits for that note as a number alone.
+    else if (cell.note == NOTE_OFF && m.tracker == FT2 && !c.key)
+      c.waitingInstrument = number;
     else if (cell.note == NOTE_OFF && m.tracker == FT2 && c.sample)
       ResetVolume(m, c, *c.sample), c.tremorPos = 0, c.tremorMuted = false;
   }

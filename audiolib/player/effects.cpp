@@ -98,7 +98,8 @@ void RowEffects(Player &p, Channel &c) {
       break;
     case FX_GLOBAL_SLIDE: Recall(p, c.globalSlide, param); break;
     case FX_KEY_OFF:
-      if (param == 0) KeyOff(m, c);
+      // FT2 skips a K00 that shares its cell with anything in the volume column.
+      if (param == 0 && !(Rules(m).ft2Replayer && cell.volume)) KeyOff(m, c);
       break;
     case FX_ENVELOPE_POS:
       c.volumeTick = param;

@@ -105,10 +105,14 @@ static void UpdateVoice(Song &s, size_t i) {
               (rules.glidePanning || left * v.targetRight == right * v.targetLeft);
   bool tremolo = s.module.tracker == PROTRACKER && (c.tremSwing || c.tremSwung) && heard;
   bool steady = s.player.globalVolume == s.globalVolume;
-  // IT: a new global volume applies at once, and the glide goes on from there.
-  if (slid && rules.glideHeard && !steady && s.globalVolume > 0) {
-    float k = float(s.player.globalVolume) / float(s.globalVolume);
-    v.left *= k, v.right *= k, steady = true;
+  // IT and FT2: a new global volume applies at once, from 0 too (but to a
+  // new note, which comes in as ever), and the glide goes on from there.
+  if (slid && rules.glideHeard && !steady) {
+    if (s.globalVolume > 0) {
+      float k = float(s.player.globalVolume) / float(s.globalVolume);
+      v.left *= k, v.right *= k;
+    } else if (!s.globalVolume && !c.trigger) v.left = left, v.right = right;
+    steady = true;
   }
   bool glide = (slid || tremolo || c.numberGlide) && !c.trigger && !c.quickVolume && steady &&
                (v.left || v.right);

@@ -148,11 +148,16 @@ TEST(Effects, VolumeOnEachTick) {
       // key off, and the number brings nothing back.
       {"K00 beside a note and a number keeps the volume", "C-6 01 .. C20\nE-6 01 .. K00", 7, 0.5},
       {"K00 beside a number alone too", "C-6 01 .. C20\n--- 01 .. K00", 7, 0.5},
+      // FT2 skips a K00 beside anything in the volume column.
+      {"K00 alone cuts", "C-6 01\n--- .. .. K00", 7, 0},
+      {"K00 beside a volume is skipped", "C-6 01\n--- .. 30 K00", 7, 0.5},
+      {"beside a fine slide by 0 too", "C-6 01\n--- .. 80 K00", 7, 1},
       // FT2: a number alone before the channel's first note waits for it,
       // which then starts at its sample's volume; after a note it does not.
       {"a number alone waits for the first note", "--- 01 10\nC-6", 7, 1},
       {"past a volume set between", "--- 01 10\n--- .. 20\nC-6", 13, 1},
       {"but not past a note", "C-6 01 .. EC0\n--- 01 10\nC-6", 13, 0},
+      {"a number beside a key off waits as well", "=== 01\nC-6", 7, 1},
       {"global volume", "C-6 01 .. G20", 1, 0.5},
       // FT2 counts tick 0 beside a note, so R42 fires on ticks 1 and 3.
       {"multi retrig lowers the volume", "C-6 01 .. R42", 3, 48 / 64.0},
@@ -340,7 +345,8 @@ TEST(Effects, VolumeChangesGlideOverTheTick) {
 }
 
 // The glide starts from the level heard: a note the envelope raises from
-// silence comes in at once, under FT2's name and another's.
+// silence comes in at once, under FT2's name and another's; so does one the
+// global volume brings back from 0, without even FT2's short ramp.
 TEST(Effects, NoGlideUpFromSilence) {
   for (const char *tracker : {"FastTracker v2.00", "MilkyTracker"}) {
     MwModule m = OnePattern("C-6 01");
@@ -351,6 +357,12 @@ TEST(Effects, NoGlideUpFromSilence) {
     ASSERT_GT(full, 0.1) << tracker;
     EXPECT_NEAR(Level(r, kTick + kTick / 2 - 20, kTick + kTick / 2 + 20) / full, 1, 0.03)
         << tracker;
+    m = OnePattern("C-6 01 .. G00\n--- .. .. G40");
+    m.trackerName = tracker;
+    r = RenderBytes(WriteXm(m), 0.3);
+    full = Level(r, 9 * kTick + 40, 9 * kTick + 80);
+    ASSERT_GT(full, 0.1) << tracker;
+    EXPECT_NEAR(Level(r, 6 * kTick + 40, 6 * kTick + 80) / full, 1, 0.03) << tracker;
   }
 }
 

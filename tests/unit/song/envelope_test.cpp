@@ -111,7 +111,7 @@ TEST(Envelopes, Ft2PositionSetPastTheLoopEndLeavesTheLoop) {
 // FT2 changes the playing instrument only with a note: a number alone, of
 // another instrument or of none, brings back the playing sample's volume
 // and keeps the playing instrument's envelope; the next note plays the
-// number's instrument, unless a tone portamento stood beside it.
+// number's instrument, unless a tone portamento's note stood beside it.
 // Instrument 1 plays at volume 42 with an envelope held at 21, instrument
 // 2 at volume 20 without one.
 TEST(Envelopes, Ft2InstrumentNumberAloneKeepsThePlayingInstrument) {
@@ -126,6 +126,9 @@ TEST(Envelopes, Ft2InstrumentNumberAloneKeepsThePlayingInstrument) {
       {"the next note plays the number's instrument", "C-6 01\n--- 02\nC-6", 14, 64 / 21.0},
       {"on a silent channel, its own sample's volume", "--- 01\nC-6", 10, 1},
       {"but not one beside a tone portamento", "C-6 01\nD-6 02 .. 301\nC-6", 14, 1},
+      // Without a note beside it the portamento leaves the number alone.
+      {"a number and a portamento without a note", "C-6 01\n--- 02 .. 301\nC-6", 14, 64 / 21.0},
+      {"a missing one so: the next note plays nothing", "C-6 01\n--- 03 .. 301\nC-6", 14, 0},
   };
   auto play = [](const char *rows, const char *tracker = "FastTracker v2.00") {
     MwModule m = OnePattern(rows);
