@@ -370,14 +370,13 @@ TEST(S3m, LoopsGoingBack) {
     const char *first, *second;  // orders 0 and 1; no second order when empty
     double rows_played;
   } cases[] = {
-      {"C02 enters order 1 at SB1, back to row 0, whose B01 comes to row 0 again",
-       "C-4 01 .. C02", "--- .. .. B01|\n|\n--- .. .. SB1|", 3},
+      {"C02 enters order 1 at SB1, back to row 0, whose B01 comes to row 0 again", "C-4 01 .. C02",
+       "--- .. .. B01|\n|\n--- .. .. SB1|", 3},
       {"SB1 with C00 beside it goes back to SB0's row 2, then C00 ends the song",
        "C-4 01|\n|\n|--- .. .. SB0\n--- .. .. SB1|--- .. .. C00", "", 4 + 2},
       {"and so with C00 in the first channel",
        "C-4 01|\n|\n|--- .. .. SB0\n--- .. .. C00|--- .. .. SB1", "", 4 + 2},
-      {"and over B00 too", "C-4 01|\n|\n|--- .. .. SB0\n--- .. .. SB1|--- .. .. B00", "",
-       4 + 2},
+      {"and over B00 too", "C-4 01|\n|\n|--- .. .. SB0\n--- .. .. SB1|--- .. .. B00", "", 4 + 2},
   };
   for (const auto &c : cases) {
     MwModule m = OnePattern(c.first, true, 2);
