@@ -63,11 +63,11 @@ static void UpdateVoice(Song &s, size_t i) {
     if (from.pingPongBack && frame >= from.pingPongBack) frame = 2 * from.pingPongBack - 1 - frame;
     // A frame past the end of a ping-pong loop wraps in as a forward loop
     // would and goes on forward.
-    const Sample &to = *c.sample;
-    if (to.pingPongBack && frame >= to.pingPongBack)
-      frame = to.loopStart + (frame - to.loopStart) % (to.pingPongBack - to.loopStart);
-    bool past = s.module.tracker == ST3 && frame >= c.sample->end;
-    v.sample = past ? nullptr : c.sample;
+    const Sample *to = c.sample;  // none when the note lost its sample
+    if (to && to->pingPongBack && frame >= to->pingPongBack)
+      frame = to->loopStart + (frame - to->loopStart) % (to->pingPongBack - to->loopStart);
+    bool past = s.module.tracker == ST3 && to && frame >= to->end;
+    v.sample = past ? nullptr : to;
     v.pos = uint64_t(frame) << 32 | (v.pos & 0xFFFFFFFFu);
   }
   if (c.trigger) {
