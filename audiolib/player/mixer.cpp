@@ -190,7 +190,7 @@ static size_t RenderVoice(Voice &v, float *to, float *right, size_t frames, bool
       // A forward loop shorter than a step ends the voice there, as the
       // reference plays it, in place of one frame held or skipped over.
       uint64_t start = uint64_t(s.loopStart) << 32;
-      if (!s.looped || end <= start || (!s.pingPong && v.step > end - start)) {
+      if (!s.looped || end <= start || (!s.pingPongBack && v.step > end - start)) {
         v.sample = nullptr;
         break;
       }

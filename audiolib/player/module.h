@@ -35,8 +35,9 @@ struct Sample {
   uint32_t end = 0;        // playable frames: the loop end when looped
   uint32_t loopStart = 0;  // frames; meaningful when looped
   bool looped = false;
-  uint32_t pingPongBack = 0;  // frame where an unrolled loop's way back starts, 0 = none
-  bool pingPong = false;      // the loop turns at its ends, unrolled or not
+  // a ping-pong loop's end, where its way back starts when unrolled; 0 = a
+  // forward loop or none
+  uint32_t pingPongBack = 0;
   uint8_t volume = 64;        // default volume 0..64
   int8_t finetune = 0;        // 1/128 semitone, -128..127
   uint8_t panning = 128;      // default panning 0 (left)..255 (right)

@@ -7,7 +7,6 @@ void SetSampleFrames(Sample &s, std::vector<float> frames, uint32_t loopStart, u
   if (loopStart >= length) loopLength = 0;
   if (loopLength > length - loopStart) loopLength = length - loopStart;
   s.looped = loopLength > 0;
-  s.pingPong = s.looped && pingPong;
   if (!s.looped) {
     s.end = length;
     s.loopStart = 0;
